@@ -75,8 +75,9 @@ TEST(Clock, APinnedClockStandsStillAndRefusesWhatDosRefuses) {
         const auto set = dos.call(0x2B00, 0, row.year, std::uint16_t((row.month << 8) | row.day));
         EXPECT_EQ((set.ax & 0xFF) == 0, row.accepted) << row.year << "-" << int(row.month) << "-" << int(row.day);
         const DateTime now = machine.clock().now();
-        if (row.accepted) EXPECT_EQ(now, (DateTime{row.year, row.month, row.day, 12, 0, 0, 0})) << row.year;
-        else EXPECT_EQ(now, (DateTime{1995, 3, 7, 12, 0, 0, 0})) << "unchanged";
+        const DateTime expected = row.accepted ? DateTime{row.year, row.month, row.day, 12, 0, 0, 0}
+                                               : DateTime{1995, 3, 7, 12, 0, 0, 0};
+        EXPECT_EQ(now, expected) << row.year << (row.accepted ? " set" : " left unchanged");
     }
     EXPECT_EQ(dos.call(0x2D00, 0, (24 << 8) | 0, 0).ax & 0xFF, 0xFF);
     EXPECT_EQ(dos.call(0x2D00, 0, (23 << 8) | 60, 0).ax & 0xFF, 0xFF);
