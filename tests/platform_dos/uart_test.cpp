@@ -187,8 +187,12 @@ TEST(SerialLines, APseudoTerminalThatAnotherProcessWritesTo) {
     const int terminal = open(pty->path().c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(terminal, 0);
     send(*machine, "back");
-    char answer[8] = {};
-    EXPECT_EQ(read(terminal, answer, 4), 4);
-    EXPECT_EQ(std::string(answer), "back") << "bytes pass unchanged (raw)";
+    std::string answer;
+    char piece[8];
+    for (int tries = 0; answer.size() < 4 && tries < 100; ++tries) {
+        const ssize_t got = read(terminal, piece, sizeof piece);  // a terminal may hand the bytes over in parts
+        if (got > 0) answer.append(piece, std::size_t(got));
+    }
+    EXPECT_EQ(answer, "back") << "bytes pass unchanged (raw)";
     close(terminal);
 }
