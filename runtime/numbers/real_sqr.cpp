@@ -1,5 +1,3 @@
-#include <bit>
-
 #include "runtime/numbers/exponent_step.hpp"
 #include "runtime/numbers/real_arith.hpp"
 #include "runtime/numbers/real_functions.hpp"
@@ -19,16 +17,16 @@ std::uint32_t integer_root_seed(Real m_prime) {
     const std::uint32_t y1 = y0 + q / 4 + ((q >> 1) & 1);
     q = x_fixed / y1;
     std::uint32_t y2 = y1 + q;
+    // The sum reaches 10000h at most (m' just below 4); in a 16-bit register
+    // it drops the carry and then 1, which leaves FFFFh.
     if (y2 > 0xFFFF) y2 = (y2 - 0x10000 - 1) & 0xFFFF;
     return y2;
 }
 
-// y2 / 2^15 as a real: the bits below its top bit become the top fraction bits.
+// y2 / 2^15 as a real; y2 lies in 8000h..FFFFh, so its top bit is bit 15 and
+// the 15 bits below it become the top fraction bits.
 Real seed_to_real(std::uint32_t y2) {
-    if (y2 == 0) return real_constants::zero;
-    const int top_bit = 31 - std::countl_zero(y2);
-    const std::uint64_t fraction = (std::uint64_t(y2) << (52 - top_bit)) & Real::fraction_mask;
-    return real_from_fields(false, unsigned(0x3FF + top_bit - 15), fraction);
+    return real_from_fields(false, 0x3FF, std::uint64_t(y2 & 0x7FFF) << 37);
 }
 
 }  // namespace
