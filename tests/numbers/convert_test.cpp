@@ -52,10 +52,14 @@ TEST(Conversions, RoundingToIntegersGoesToTheNearestAndTiesToEven) {
         const bool long_fits = rounded >= -2147483648.0 && rounded <= 2147483647.0;
         const IntConversion n = real_to_int(from_double(a));
         ASSERT_EQ(n.overflow, !int_fits) << a;
-        if (int_fits) ASSERT_EQ(n.value, rounded) << a;
+        if (int_fits) {
+            ASSERT_EQ(n.value, rounded) << a;
+        }
         const LongConversion l = real_to_long(from_double(a));
         ASSERT_EQ(l.overflow, !long_fits) << a;
-        if (long_fits) ASSERT_EQ(l.value, rounded) << a;
+        if (long_fits) {
+            ASSERT_EQ(l.value, rounded) << a;
+        }
     }
 }
 
