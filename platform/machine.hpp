@@ -41,10 +41,6 @@ struct MachineConfig {
     std::filesystem::path drive_c;          // host folder of C:; empty = a fresh temporary folder
 };
 
-// Thrown when a program waits for a key that will never come: a headless
-// run whose typed-ahead keys are used up.  It ends the whole run.
-struct RunEnded {};
-
 // Thrown by DOS when a program terminates; the EXEC that started the program
 // catches it and continues the parent at the program's terminate address.
 struct ProgramTermination {
@@ -96,16 +92,6 @@ public:
         console_listeners_.push_back(std::move(listener));
     }
 
-    // The keyboard BIOS calls this when a program looks for a key and none is
-    // visible; `blocking` for a wait, false for a poll.  The front end may feed
-    // keys, take a screen dump, or end the run by throwing RunEnded; without a
-    // front end a wait ends the run and a poll finds nothing.
-    void set_no_key_handler(std::function<void(bool blocking)> handler) { no_key_handler_ = std::move(handler); }
-    void no_key_visible(bool blocking) {
-        if (no_key_handler_) return no_key_handler_(blocking);
-        if (blocking) throw RunEnded{};
-    }
-
     Dos& dos() { return *dos_; }
     PalmtopBios& palmtop_bios() { return *palmtop_bios_; }
     CardSlot& card_slot() { return *card_slot_; }
@@ -128,7 +114,6 @@ private:
     bool stop_requested_ = false;
     std::vector<std::uint8_t> transcript_;
     std::vector<std::function<void(std::uint8_t)>> console_listeners_;
-    std::function<void(bool)> no_key_handler_;
     std::unique_ptr<CardSlot> card_slot_;
     std::unique_ptr<PalmtopBios> palmtop_bios_;
     std::unique_ptr<Dos> dos_;
