@@ -37,21 +37,31 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
         if (!screen) screen = std::make_unique<OutputFile>(options.screen.empty() ? "-" : options.screen);
         return *screen;
     };
-    machine.keyboard_bios().set_dump_taker([&] { screen_out().write(platform::screen_dump(machine.lcd())); });
-
     std::unique_ptr<TerminalUi> terminal;
     if (!options.headless) terminal = std::make_unique<TerminalUi>(machine, keymap);
+    // A program waits at a blocking read or at its second empty poll in a row:
+    // then a dump marker is taken, or the terminal is asked, or the run ends.
+    machine.set_no_key_handler([&](bool blocking) {
+        const bool waiting = blocking || machine.keyboard_bios().consecutive_empty_polls() >= 2;
+        if (waiting && machine.keyboard().take_dump()) {
+            screen_out().write(platform::screen_dump(machine.lcd()));
+            return;
+        }
+        if (terminal) return terminal->wait_for_keys(blocking);
+        if (waiting) throw platform::RunEnded{};
+    });
 
     std::uint16_t return_code = 0;
     bool ended_by_program = true;
     try {
         return_code = system.run(commands);
-    } catch (const platform::KeysUsedUp&) {
+    } catch (const platform::RunEnded&) {
         ended_by_program = false;
     } catch (const TerminalUi::LeaveRequested&) {
         ended_by_program = false;
     }
     if (terminal && ended_by_program) terminal->show_end(return_code);
+    machine.set_no_key_handler({});
     terminal.reset();
 
     if (!options.screen.empty()) screen_out().write(platform::screen_dump(machine.lcd()));

@@ -48,14 +48,9 @@ TerminalUi::TerminalUi(platform::Machine& machine, Keymap keymap, std::vector<st
     for (int signal_number : {SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
         std::signal(signal_number, restore_terminal_and_reraise);
     legend_.insert(legend_.begin(), {"Host keys", std::string(leave_key_name) + "  leave the emulator", ""});
-    machine_.keyboard_bios().set_key_waiter([this](platform::KeyWait wait) {
-        draw();
-        wait_for_keys(wait.blocking ? -1 : poll_wait_ms);
-    });
 }
 
 TerminalUi::~TerminalUi() {
-    machine_.keyboard_bios().set_key_waiter({});
     endwin();
     for (int signal_number : {SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
         std::signal(signal_number, SIG_DFL);
@@ -154,8 +149,9 @@ std::optional<std::uint16_t> TerminalUi::palmtop_key(int curses_status, std::uin
     return std::nullopt;
 }
 
-void TerminalUi::wait_for_keys(int timeout_ms) {
-    timeout(timeout_ms);
+void TerminalUi::wait_for_keys(bool blocking) {
+    draw();
+    timeout(blocking ? -1 : poll_wait_ms);
     for (;;) {
         wint_t key_code = 0;
         const int status = get_wch(&key_code);

@@ -30,6 +30,9 @@ public:
     TerminalUi& operator=(const TerminalUi&) = delete;
 
     void draw();
+    // Draws the screen and reads what the user typed: a blocking read waits
+    // for a key, a poll only a few milliseconds.
+    void wait_for_keys(bool blocking);
     // The last screen with a line saying the programs have ended; waits for a key.
     void show_end(std::uint16_t return_code);
 
@@ -37,7 +40,6 @@ public:
     static std::optional<std::uint16_t> palmtop_key(int curses_status, std::uint32_t key);
 
 private:
-    void wait_for_keys(int timeout_ms);
 
     platform::Machine& machine_;
     Keymap keymap_;
