@@ -47,7 +47,7 @@ struct RandomState {
 
 struct RandomDraw {
     RandomState state;
-    Real value{};  // in [0, 1), exact
+    RealResult value;  // in [0, 1), exact: the product writes status 0
 };
 
 // RND: one step of the linear congruential generator, the value the new

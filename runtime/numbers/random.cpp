@@ -10,8 +10,7 @@ RandomDraw rnd_next(RandomState state) {
     state.last_value = state.seed >> 1;
     // 2^-31 as the library forms it: 2 raised to the integer power -31.
     const Real scale = real_int_power(Real{0x4000'0000'0000'0000}, -31).value;
-    const Real value = real_mul(scale, long_to_real(std::int32_t(state.last_value))).value;
-    return {state, value};
+    return {state, real_mul(scale, long_to_real(std::int32_t(state.last_value)))};
 }
 
 RandomizeResult randomize_seed(RandomState state, Real x) {
