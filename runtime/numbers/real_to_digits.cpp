@@ -9,8 +9,9 @@ namespace {
 
 // floor(log10 |x|) from the binary exponent and the top 7 fraction bits, as a
 // 32-bit sum scaled by 65536: 4D10h is log10(2) and the h term a piecewise
-// linear log10(1 + h/128).  The estimate is never above the true value; the
-// callers correct it by one where it is low.
+// linear log10(1 + h/128).  Where the estimate is one too low the caller
+// corrects it; just below a power of ten it can be one too high, and then
+// the scaled value lies just below 1 and the first digit is 0.
 std::int32_t log10_estimate_scaled(Real x) {
     const std::int32_t h = std::int32_t((x.fraction() >> 45) & 0x7F);
     const std::int32_t t = (0xC513 - 86 * h) & 0xFFFF;
@@ -67,8 +68,8 @@ std::optional<DigitString> real_to_digits(Real x, int d) {
     }
 
     Scaled scaled = scale_to_one_digit(x);
-    // y in [1, 10) as a fixed-point number with 56 fraction bits; a y that
-    // the scaling left just below 1 gives a first digit 0, as on the palmtop.
+    // y in [1, 10) as a fixed-point number with 56 fraction bits (or just
+    // below 1, see above).
     const int shift = 4 + scaled.y.unbiased_exponent();
     std::uint64_t fixed = shift >= 0 ? scaled.y.significand() << shift : scaled.y.significand() >> -shift;
     out.digits[0] = char('0' + (fixed >> fraction_bits));
