@@ -6,6 +6,7 @@
 #include <string>
 
 #include "apps/probe/pure_evaluator.hpp"
+#include "apps/version.hpp"
 
 namespace {
 
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::cout << "realprobe " KT_VERSION "\n";
+            std::cout << "realprobe " << apps::version << "\n";
             return 0;
         }
         if (std::strcmp(argv[i], "--pure") != 0) {
