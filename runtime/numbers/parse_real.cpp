@@ -103,4 +103,11 @@ private:
 
 ParsedReal parse_real(std::span<const std::uint8_t> text) { return Reader(text).read(); }
 
+ParsedReal val_number(std::span<const std::uint8_t> text) {
+    const std::size_t blanks = skip_blanks(text);
+    ParsedReal parsed = parse_real(text.subspan(blanks));
+    parsed.consumed += blanks;
+    return parsed;
+}
+
 }  // namespace runtime::numbers
