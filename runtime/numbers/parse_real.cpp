@@ -93,7 +93,7 @@ private:
 
     ParsedReal no_number() const { return {real_constants::zero, status_, pos_, true}; }
 
-    std::span<const std::uint8_t> text_;
+    std::span<const std::uint8_t> text_{};
     std::size_t pos_ = 0;
     Real value_ = real_constants::zero;
     std::optional<Status> status_;
