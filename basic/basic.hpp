@@ -1,0 +1,56 @@
+#pragma once
+// The binding: what compiled BASIC code does, for a C++ program body.  The
+// body runs on the machine as the program's code; every run-time operation
+// is a service call made the way compiled code makes it: registers loaded,
+// `int 62h`, the service byte and its inline operands in the code segment,
+// results taken from registers, flags, the work area and the value stacks.
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+
+#include "platform/machine.hpp"
+
+namespace basic {
+
+class Basic {
+public:
+    // Made at the program's first instruction, while CS is the program's code segment.
+    explicit Basic(platform::Machine& machine);
+
+    platform::Machine& machine() { return machine_; }
+    platform::Registers& regs() { return machine_.regs(); }
+    platform::Memory& memory() { return machine_.memory(); }
+    std::uint16_t code_seg() const { return code_seg_; }
+
+    // One service call: int 62h, the service byte, the inline operands.
+    void call(std::uint8_t service, std::span<const std::uint8_t> inline_operands = {});
+    void call(std::uint8_t service, std::initializer_list<std::uint8_t> inline_operands) {
+        call(service, std::span<const std::uint8_t>(inline_operands.begin(), inline_operands.size()));
+    }
+
+    // INT n from the program's code, as INTO (4) after an integer overflow or a
+    // division fault (0) would raise it.
+    void interrupt(std::uint8_t number);
+
+    // The data segment (DS = SS during the program).
+    std::uint16_t word(std::uint16_t offset) const { return machine_.memory().read16(machine_.regs().ds, offset); }
+    void set_word(std::uint16_t offset, std::uint16_t value) {
+        machine_.memory().write16(machine_.regs().ds, offset, value);
+    }
+    std::uint8_t byte(std::uint16_t offset) const { return machine_.memory().read8(machine_.regs().ds, offset); }
+    void set_byte(std::uint16_t offset, std::uint8_t value) {
+        machine_.memory().write8(machine_.regs().ds, offset, value);
+    }
+
+    // The last compiled instructions of every program: check_no_resume, end_program.
+    [[noreturn]] void end_of_code();
+
+private:
+    // Places `code` in the call window, followed by the hand-back to the C++ body, and runs it.
+    void run_in_window(std::span<const std::uint8_t> code);
+
+    platform::Machine& machine_;
+    std::uint16_t code_seg_;
+};
+
+}  // namespace basic

@@ -1,0 +1,77 @@
+#pragma once
+// What a compiled program is made of, and the program file built from it:
+// loader stub, `int 62h` + 2Fh, the 34-byte header, the code (a host entry
+// naming the C++ body, and the window through which the body makes service
+// calls), the DATA table, the constant area and the data image.
+//
+// The data segment has fixed regions, so every offset handed out stays
+// valid however much is declared later:
+//   work area | variables | initialized data | arrays | stack
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host_entry.hpp"
+
+namespace basic {
+
+struct ProgramRegions {
+    std::uint16_t code_bytes = 0x0080;  // from 021Ah: entry, call window, labels
+    std::uint16_t variables_bytes = 0x0200;
+    std::uint16_t initialized_bytes = 0x0200;
+    std::uint16_t arrays_bytes = 0x0400;
+    std::uint16_t stack_bytes = 0x0800;
+    std::uint16_t serial_buffer_bytes = 0x0100;
+};
+
+namespace code_layout {
+constexpr std::uint16_t start_call = 0x01F5;  // int 62h, 2Fh
+constexpr std::uint16_t header = 0x01F8;
+constexpr std::uint16_t entry = 0x021A;       // the first compiled instruction
+constexpr std::uint16_t call_window = 0x0220;
+constexpr std::uint16_t call_window_bytes = 0x0040;
+}  // namespace code_layout
+
+class ProgramDefinition {
+public:
+    explicit ProgramDefinition(std::string file_name, ProgramRegions regions = {});
+
+    const std::string& file_name() const { return file_name_; }
+    const ProgramRegions& regions() const { return regions_; }
+
+    // A counted string in the constant area; the same text gives the same offset.
+    std::uint16_t constant(std::string_view text);
+    // One DATA item, its text exactly as written in the source.
+    void data_item(std::string_view text);
+    // Data-segment offsets of new storage.
+    std::uint16_t variable(std::uint16_t bytes);                      // zero at every run
+    std::uint16_t initialized(std::span<const std::uint8_t> bytes);  // copied from the image
+    std::uint16_t array_body(std::uint16_t bytes);                   // zero at every run
+
+    // The header words the image carries (data-segment and base-segment offsets).
+    struct Header {
+        std::uint16_t data_table = 0, constant_area = 0, data_image_paragraph = 0;
+        std::uint16_t variables_start = 0, data_image_start = 0, data_image_end = 0;
+        std::uint16_t stack_bottom = 0, stack_top = 0;
+    };
+    Header header() const;
+
+    // The program file; its first byte is loaded at 0100h.
+    std::vector<std::uint8_t> image(platform::HostEntryId entry) const;
+
+private:
+    std::string file_name_;
+    ProgramRegions regions_;
+    std::vector<std::string> constants_{std::string{}};  // offset 0: the empty string
+    std::map<std::string, std::uint16_t, std::less<>> constant_offsets_{{std::string{}, 0}};
+    std::uint16_t constant_bytes_ = 1;
+    std::vector<std::uint16_t> data_items_;
+    std::uint16_t variables_used_ = 0;
+    std::vector<std::uint8_t> initialized_;
+    std::uint16_t arrays_used_ = 0;
+};
+
+}  // namespace basic

@@ -1,0 +1,18 @@
+#include "basic/programs.hpp"
+
+#include "platform/dos/dos.hpp"
+
+namespace basic {
+
+void Programs::add(const ProgramDefinition& definition, ProgramBody body) {
+    const platform::HostEntryId id = next_id_++;
+    machine_.host_entries().define(id, "program " + definition.file_name(), [body = std::move(body)](platform::Machine& m) {
+        Basic basic(m);
+        basic.call(0x43);  // the first compiled instruction of every program: reset_run_state
+        body(basic);
+        basic.end_of_code();
+    });
+    machine_.dos().add_builtin_file(definition.file_name(), definition.image(id));
+}
+
+}  // namespace basic

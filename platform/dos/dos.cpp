@@ -1,0 +1,201 @@
+#include "platform/dos/dos.hpp"
+#include "platform/dos/shell_layout.hpp"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "platform/devices/card_slot.hpp"
+#include "platform/devices/memory_card.hpp"
+#include "platform/machine.hpp"
+#include "platform/rom_entries.hpp"
+
+namespace platform {
+
+namespace {
+std::string upper(std::string text) {
+    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::filesystem::path make_temporary_folder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "palmtop-c-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder for drive C:");
+    return pattern;
+}
+}  // namespace
+
+Dos::Dos(Machine& machine)
+    : machine_(machine), arena_(machine.memory(), layout::first_mcb_seg, machine.config().memory_end_seg) {
+    if (machine.config().drive_c.empty()) {
+        temporary_drive_c_ = make_temporary_folder();
+        drive_c_.emplace(temporary_drive_c_);
+    } else {
+        drive_c_.emplace(machine.config().drive_c);
+    }
+    machine.set_vector(0x21, machine.add_rom_routine(rom_entry::dos_int21, "DOS (int 21h)",
+                                                     [this](Machine& m) { handle(m); }));
+    machine.set_vector(0x20, machine.add_rom_routine(rom_entry::dos_int20, "DOS program end (int 20h)",
+                                                     [this](Machine&) { terminate(0, 0); }));
+    machine.set_vector(0x23, machine.add_rom_routine(rom_entry::dos_ctrl_break, "Ctrl-Break (DOS default)",
+                                                     [](Machine&) {}));
+    // The default critical-error answer is "fail" (AL = 3).
+    machine.set_vector(0x24, machine.add_rom_routine(rom_entry::dos_critical_error, "critical error (DOS default)",
+                                                     [](Machine& m) { m.regs().set_al(3); }));
+
+    // The prompt is the root process: it owns its block and is its own parent.
+    const auto shell = arena_.allocate(shell_layout::paragraphs, 0);
+    shell_psp_ = shell.segment;
+    arena_.set_owner(shell_psp_, shell_psp_);
+    create_psp(shell_psp_, shell_layout::paragraphs, machine.stop_address(), FarPtr{shell_layout::tail_offset, shell_psp_});
+    machine.memory().write16(shell_psp_, psp::parent_psp, shell_psp_);
+    current_psp_ = shell_psp_;
+    media_byte_ = FarPtr{shell_layout::media_byte_offset, shell_psp_};
+}
+
+Dos::~Dos() {
+    if (!temporary_drive_c_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(temporary_drive_c_, ignored);
+    }
+}
+
+void Dos::add_builtin_file(const std::string& name, std::vector<std::uint8_t> bytes) {
+    builtin_files_[upper(name)] = std::move(bytes);
+}
+
+std::optional<std::vector<std::uint8_t>> Dos::read_file(const std::string& dos_name) const {
+    const std::string name = upper(dos_name);
+    const bool has_drive = name.size() >= 2 && name[1] == ':';
+    const char drive = has_drive ? name[0] : 'C';
+    const std::string path = has_drive ? name.substr(2) : name;
+    if (drive == 'A') {
+        const MemoryCard* card = machine_.card_slot().card();
+        if (!card) return std::nullopt;
+        const std::string in_root = path.starts_with("\\") ? path.substr(1) : path;
+        return card->read_file(in_root);
+    }
+    if (drive != 'C') return std::nullopt;
+    if (auto on_drive = drive_c_->read_file(path)) return on_drive;
+    if (has_drive) return std::nullopt;
+    const auto builtin = builtin_files_.find(path);
+    if (builtin == builtin_files_.end()) return std::nullopt;
+    return builtin->second;
+}
+
+void Dos::handle(Machine& machine) {
+    frame_consumed_ = false;
+    const std::uint8_t function = machine.regs().ah();
+    switch (function) {
+    case 0x02:
+    case 0x09:
+        console_function(function);
+        return;
+    case 0x1C:
+        drive_data();
+        return;
+    case 0x31:
+        arena_.resize(current_psp_, machine.regs().dx);
+        terminate(machine.regs().al(), 3);
+    case 0x48:
+    case 0x49:
+    case 0x4A:
+        memory_function(function);
+        return;
+    case 0x4B:
+        exec();
+        return;
+    case 0x4C:
+        terminate(machine.regs().al(), 0);
+    case 0x4D:
+        machine.regs().ax = return_code_;
+        set_result(0);
+        return;
+    default: {
+        char text[64];
+        std::snprintf(text, sizeof text, "DOS function %02Xh is not provided", function);
+        throw MachineFault(text);
+    }
+    }
+}
+
+void Dos::set_result(std::uint16_t error) {
+    if (frame_consumed_) return;
+    Registers& r = machine_.regs();
+    const std::uint16_t flags_at = std::uint16_t(r.sp + 4);
+    std::uint16_t flags = machine_.memory().read16(r.ss, flags_at);
+    flags = std::uint16_t(error ? flags | flag::carry : flags & ~flag::carry);
+    machine_.memory().write16(r.ss, flags_at, flags);
+    if (error) r.ax = error;
+}
+
+std::string Dos::read_asciiz(std::uint16_t segment, std::uint16_t offset, std::size_t limit) const {
+    std::string text;
+    for (std::size_t i = 0; i < limit; ++i) {
+        const std::uint8_t c = machine_.memory().read8(segment, std::uint16_t(offset + i));
+        if (c == 0) break;
+        text += char(c);
+    }
+    return text;
+}
+
+void Dos::console_function(std::uint8_t function) {
+    Registers& r = machine_.regs();
+    if (function == 0x02) {
+        machine_.console_output(r.dl());
+        r.set_al(r.dl());
+        return;
+    }
+    // 09h: the text at DS:DX up to "$"; a string without one stops at the segment's end.
+    for (std::uint32_t i = 0; i < 0x10000; ++i) {
+        const std::uint8_t c = machine_.memory().read8(r.ds, std::uint16_t(r.dx + i));
+        if (c == '$') break;
+        machine_.console_output(c);
+    }
+    r.set_al('$');
+}
+
+void Dos::drive_data() {
+    Registers& r = machine_.regs();
+    const std::uint8_t drive = r.dl() == 0 ? 3 : r.dl();
+    if (drive == 1 && machine_.card_slot().card_present()) {
+        const MemoryCard& card = *machine_.card_slot().card();
+        const CardGeometry g = card.geometry();
+        r.set_al(std::uint8_t(g.cluster_bytes / card.bytes_per_sector()));
+        r.cx = card.bytes_per_sector();
+        r.dx = std::uint16_t((card.bytes().size() - g.data_offset) / g.cluster_bytes);
+        machine_.memory().write8(media_byte_.segment, media_byte_.offset, card.bytes()[0x15]);
+    } else if (drive == 3) {
+        r.set_al(4);
+        r.cx = 512;
+        r.dx = 0xFFFF;
+        machine_.memory().write8(media_byte_.segment, media_byte_.offset, 0xF8);
+    } else {
+        r.set_al(0xFF);
+        return;
+    }
+    r.ds = media_byte_.segment;
+    r.bx = media_byte_.offset;
+}
+
+void Dos::memory_function(std::uint8_t function) {
+    Registers& r = machine_.regs();
+    MemoryArena::Outcome outcome;
+    switch (function) {
+    case 0x48:
+        outcome = arena_.allocate(r.bx, current_psp_);
+        if (outcome.error == 0) r.ax = outcome.segment;
+        break;
+    case 0x49:
+        outcome.error = arena_.release(r.es);
+        break;
+    default:
+        outcome = arena_.resize(r.es, r.bx);
+        break;
+    }
+    if (outcome.error == dos_error::insufficient_memory) r.bx = outcome.largest;
+    set_result(outcome.error);
+}
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+#pragma once
+// Interrupt 21h: console output, drive data, memory blocks, EXEC, stay
+// resident, exit and return codes.  Programs run as DOS processes with a PSP;
+// a program image is loaded as a COM file at offset 0100h of the largest
+// free block.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dos/host_folder_drive.hpp"
+#include "platform/dos/memory_arena.hpp"
+#include "platform/memory.hpp"
+
+namespace platform {
+
+class Machine;
+
+namespace psp {
+constexpr std::uint16_t memory_top = 0x02;
+constexpr std::uint16_t terminate_address = 0x0A;
+constexpr std::uint16_t ctrl_break_address = 0x0E;
+constexpr std::uint16_t critical_error_address = 0x12;
+constexpr std::uint16_t parent_psp = 0x16;
+constexpr std::uint16_t environment_seg = 0x2C;
+constexpr std::uint16_t saved_stack = 0x2E;
+constexpr std::uint16_t command_tail = 0x80;
+constexpr std::uint16_t paragraphs = 0x10;
+}  // namespace psp
+
+class Dos {
+public:
+    explicit Dos(Machine& machine);
+    ~Dos();
+
+    MemoryArena& arena() { return arena_; }
+    std::uint16_t current_psp() const { return current_psp_; }
+    std::uint16_t shell_psp() const { return shell_psp_; }
+    std::uint16_t last_return_code() const { return return_code_; }
+    HostFolderDrive& drive_c() { return *drive_c_; }
+
+    // Files every machine carries without a drive (the built-in programs).
+    void add_builtin_file(const std::string& name, std::vector<std::uint8_t> bytes);
+    // Reads a file named as DOS would ("A:\\X.COM", "C:X.COM", "KTRUN.COM").
+    std::optional<std::vector<std::uint8_t>> read_file(const std::string& dos_name) const;
+
+    // The prompt: finds NAME, NAME.COM or a built-in, runs it through EXEC
+    // and answers the return code; an unknown name is a std::runtime_error.
+    std::uint16_t run_command(const std::string& name, const std::string& tail);
+
+private:
+    void handle(Machine& machine);
+    void console_function(std::uint8_t function);
+    void drive_data();
+    void memory_function(std::uint8_t function);
+    void exec();
+    [[noreturn]] void terminate(std::uint8_t code, std::uint8_t kind);
+    std::uint16_t create_psp(std::uint16_t block_seg, std::uint16_t paragraphs, FarPtr terminate_address,
+                             FarPtr command_tail);
+    std::string read_asciiz(std::uint16_t segment, std::uint16_t offset, std::size_t limit = 128) const;
+    void set_result(std::uint16_t error);  // carry and AX as DOS reports a failure
+
+    Machine& machine_;
+    MemoryArena arena_;
+    std::uint16_t shell_psp_ = 0;
+    std::uint16_t current_psp_ = 0;
+    std::uint16_t return_code_ = 0;
+    bool frame_consumed_ = false;
+    std::map<std::string, std::vector<std::uint8_t>> builtin_files_;
+    std::optional<HostFolderDrive> drive_c_;
+    std::filesystem::path temporary_drive_c_;
+    FarPtr media_byte_;
+};
+
+}  // namespace platform

@@ -1,0 +1,155 @@
+// Processes: the PSP, EXEC, program end (with or without staying resident)
+// and the prompt.  A child runs inside the EXEC call; its end unwinds to that
+// EXEC, which continues the parent at the terminate address in the child's
+// PSP (normally right behind the parent's int 21h).
+#include <cctype>
+
+#include <stdexcept>
+
+#include "platform/dos/dos.hpp"
+#include "platform/dos/shell_layout.hpp"
+#include "platform/machine.hpp"
+
+namespace platform {
+
+namespace {
+constexpr std::uint16_t load_offset = 0x0100;
+constexpr std::uint16_t minimum_stack_bytes = 0x100;
+constexpr std::uint8_t terminated_normally = 0;
+
+std::string upper(std::string text) {
+    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+}  // namespace
+
+std::uint16_t Dos::create_psp(std::uint16_t block_seg, std::uint16_t paragraphs, FarPtr terminate_address,
+                              FarPtr command_tail) {
+    Memory& memory = machine_.memory();
+    memory.fill(block_seg, 0, 0x100, 0);
+    memory.write8(block_seg, 0x00, 0xCD);  // int 20h
+    memory.write8(block_seg, 0x01, 0x20);
+    memory.write16(block_seg, psp::memory_top, std::uint16_t(block_seg + paragraphs));
+    memory.write_far(block_seg, psp::terminate_address, terminate_address);
+    memory.write_far(block_seg, psp::ctrl_break_address, machine_.vector(0x23));
+    memory.write_far(block_seg, psp::critical_error_address, machine_.vector(0x24));
+    memory.write16(block_seg, psp::parent_psp, current_psp_);
+    memory.fill(block_seg, 0x18, 20, 0xFF);  // no open handles
+    memory.write8(block_seg, 0x50, 0xCD);    // int 21h, retf
+    memory.write8(block_seg, 0x51, 0x21);
+    memory.write8(block_seg, 0x52, 0xCB);
+    memory.fill(block_seg, 0x5D, 11, ' ');  // the two empty FCBs
+    memory.fill(block_seg, 0x6D, 11, ' ');
+    const std::uint8_t length = std::min<std::uint8_t>(memory.read8(command_tail.segment, command_tail.offset), 126);
+    memory.write8(block_seg, psp::command_tail, length);
+    for (std::uint8_t i = 0; i < length; ++i)
+        memory.write8(block_seg, std::uint16_t(psp::command_tail + 1 + i),
+                      memory.read8(command_tail.segment, std::uint16_t(command_tail.offset + 1 + i)));
+    memory.write8(block_seg, std::uint16_t(psp::command_tail + 1 + length), 0x0D);
+    return block_seg;
+}
+
+void Dos::exec() {
+    Registers& r = machine_.regs();
+    Memory& memory = machine_.memory();
+    const std::string name = read_asciiz(r.ds, r.dx);
+    const FarPtr command_tail = memory.read_far(r.es, std::uint16_t(r.bx + 2));
+    const auto image = read_file(name);
+    if (!image) return set_result(dos_error::file_not_found);
+
+    // A program file is loaded as a COM image into the largest free block.
+    const std::uint16_t largest = arena_.largest_free();
+    const std::uint32_t needed_bytes = load_offset + image->size() + minimum_stack_bytes;
+    if (image->size() > 0xFF00 - minimum_stack_bytes || std::uint32_t(largest) * 16 < needed_bytes)
+        return set_result(dos_error::insufficient_memory);
+    const std::uint16_t child = arena_.allocate(largest, 0).segment;
+    arena_.set_owner(child, child);
+
+    const FarPtr return_address = memory.read_far(r.ss, r.sp);  // the parent's int 21h frame
+    create_psp(child, largest, return_address, command_tail);
+    memory.write_block(child, load_offset, *image);
+
+    const std::uint16_t parent = current_psp_;
+    const FarPtr parent_stack{r.sp, r.ss};
+    memory.write_far(parent, psp::saved_stack, parent_stack);
+    machine_.set_vector(0x22, return_address);
+    current_psp_ = child;
+
+    r.cs = r.ds = r.es = r.ss = child;
+    r.ip = load_offset;
+    r.sp = largest >= 0x1000 ? 0xFFFE : std::uint16_t(largest * 16 - 2);
+    machine_.push16(0);  // a near return ends the program through int 20h at PSP:0000
+    r.ax = r.bx = r.cx = r.dx = r.si = r.di = r.bp = 0;
+    r.flags = flag::fixed_ones | flag::interrupt;
+    try {
+        machine_.run();
+        throw MachineFault("a program returned to the host without ending");
+    } catch (const ProgramTermination& ended) {
+        if (ended.psp_seg != child) throw;
+    }
+
+    // Back in the parent: its stack as at the int 21h, the frame taken off.
+    const FarPtr resume = memory.read_far(child, psp::terminate_address);
+    current_psp_ = parent;
+    r.ss = parent_stack.segment;
+    r.sp = parent_stack.offset;
+    machine_.pop16();
+    machine_.pop16();
+    r.flags = std::uint16_t((machine_.pop16() & ~flag::carry) | flag::fixed_ones);
+    r.cs = resume.segment;
+    r.ip = resume.offset;
+    r.ds = r.es = parent;
+    frame_consumed_ = true;
+}
+
+void Dos::terminate(std::uint8_t code, std::uint8_t kind) {
+    if (current_psp_ == shell_psp_) throw MachineFault("the DOS prompt itself asked to end");
+    Memory& memory = machine_.memory();
+    const std::uint16_t ending = current_psp_;
+    machine_.set_vector(0x22, memory.read_far(ending, psp::terminate_address));
+    machine_.set_vector(0x23, memory.read_far(ending, psp::ctrl_break_address));
+    machine_.set_vector(0x24, memory.read_far(ending, psp::critical_error_address));
+    if (kind == terminated_normally) arena_.release_owned_by(ending);
+    return_code_ = std::uint16_t(code | (kind << 8));
+    throw ProgramTermination{ending};
+}
+
+std::uint16_t Dos::run_command(const std::string& command, const std::string& tail) {
+    std::string name = upper(command);
+    const auto last_separator = name.find_last_of("\\:");
+    const std::string base = last_separator == std::string::npos ? name : name.substr(last_separator + 1);
+    if (base.find('.') == std::string::npos && read_file(name + ".COM")) name += ".COM";
+    if (!read_file(name)) throw std::runtime_error("Bad command or file name: " + command);
+
+    Registers& r = machine_.regs();
+    Memory& memory = machine_.memory();
+    const std::uint16_t shell = shell_psp_;
+    const std::string name_z = name.substr(0, 0x7F);
+    memory.fill(shell, shell_layout::name_offset, 0x80, 0);
+    memory.write_block(shell, shell_layout::name_offset,
+                       std::span(reinterpret_cast<const std::uint8_t*>(name_z.data()), name_z.size()));
+    // The prompt passes the words behind the name with their leading blank, as DOS does.
+    const std::string tail_text = (tail.empty() ? std::string{} : " " + tail).substr(0, 126);
+    memory.write8(shell, shell_layout::tail_offset, std::uint8_t(tail_text.size()));
+    memory.write_block(shell, std::uint16_t(shell_layout::tail_offset + 1),
+                       std::span(reinterpret_cast<const std::uint8_t*>(tail_text.data()), tail_text.size()));
+    memory.write8(shell, std::uint16_t(shell_layout::tail_offset + 1 + tail_text.size()), 0x0D);
+    const std::uint16_t block = shell_layout::parameter_block_offset;
+    memory.write16(shell, block, 0);
+    memory.write_far(shell, std::uint16_t(block + 2), FarPtr{shell_layout::tail_offset, shell});
+    memory.write_far(shell, std::uint16_t(block + 6), FarPtr{0xFFFF, 0xFFFF});
+    memory.write_far(shell, std::uint16_t(block + 10), FarPtr{0xFFFF, 0xFFFF});
+
+    r.ss = shell;
+    r.sp = shell_layout::stack_top;
+    r.ds = shell;
+    r.dx = shell_layout::name_offset;
+    r.es = shell;
+    r.bx = block;
+    r.ax = 0x4B00;
+    machine_.call_interrupt(0x21);
+    if (r.carry()) throw std::runtime_error("cannot start " + command + ": DOS error " + std::to_string(r.ax));
+    return std::uint8_t(return_code_);
+}
+
+}  // namespace platform

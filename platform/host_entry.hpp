@@ -1,0 +1,53 @@
+#pragma once
+// Host entries: C++ routines that stand where guest code would be.  In guest
+// memory an entry is the 4-byte escape FE 38 id_lo id_hi, an opcode the 8086
+// never uses (group FE /7), so a vector or a far call can point at it like at
+// any routine.  When the machine executes the escape it calls the registered
+// routine with IP already behind the escape; the routine decides where
+// execution continues (an IRET it performs, or plain code behind the escape).
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Machine;
+
+using HostEntryId = std::uint16_t;
+using HostRoutine = std::function<void(Machine&)>;
+
+constexpr std::uint8_t host_escape_opcode = 0xFE;
+constexpr std::uint8_t host_escape_modrm = 0x38;
+constexpr std::size_t host_escape_size = 4;
+
+// Entry numbers are fixed per owner so that images written by one machine
+// (a library file on a card) name the same routines in another.
+namespace host_entry_range {
+constexpr HostEntryId platform_first = 0x0000;  // ROM: BIOS, DOS, defaults
+constexpr HostEntryId library_first = 0x1000;   // the run-time library
+constexpr HostEntryId program_first = 0x2000;   // C++ programs
+constexpr HostEntryId end = 0x3000;
+}  // namespace host_entry_range
+
+constexpr std::array<std::uint8_t, host_escape_size> host_escape(HostEntryId id) {
+    return {host_escape_opcode, host_escape_modrm, std::uint8_t(id), std::uint8_t(id >> 8)};
+}
+
+class HostEntries {
+public:
+    void define(HostEntryId id, std::string name, HostRoutine routine);
+    bool defined(HostEntryId id) const { return id < routines_.size() && routines_[id].routine != nullptr; }
+    const std::string& name(HostEntryId id) const;
+    void call(HostEntryId id, Machine& machine) const;
+
+private:
+    struct Entry {
+        std::string name;
+        HostRoutine routine;
+    };
+    std::vector<Entry> routines_ = std::vector<Entry>(host_entry_range::end);
+};
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#include "platform/machine.hpp"
+
+#include <cstdio>
+
+#include "platform/bios/keyboard_bios.hpp"
+#include "platform/bios/video_bios.hpp"
+#include "platform/devices/card_slot.hpp"
+#include "platform/dos/dos.hpp"
+#include "platform/palmtop_bios/palmtop_bios.hpp"
+#include "platform/rom_entries.hpp"
+
+namespace platform {
+
+namespace {
+std::string hex2(unsigned value) {
+    char text[4];
+    std::snprintf(text, sizeof text, "%02X", value & 0xFF);
+    return text;
+}
+}  // namespace
+
+Machine::Machine(MachineConfig config) : config_(std::move(config)) {
+    stop_address_ = add_rom_routine(rom_entry::stop, "stop", [](Machine& m) { m.request_stop(); },
+                                    std::span<const std::uint8_t>{});
+
+    // Until a handler is installed, an interrupt names itself as a fault;
+    // INTO and Ctrl-Break are answered as the BIOS and DOS would.
+    for (unsigned number = 0; number < 256; ++number) {
+        const auto id = HostEntryId(rom_entry::unhandled_interrupt_first + number);
+        set_vector(std::uint8_t(number),
+                   add_rom_routine(id, "interrupt " + hex2(number) + "h", [number](Machine&) {
+                       throw MachineFault("interrupt " + hex2(number) + "h has no handler");
+                   }));
+    }
+    set_vector(0x04, add_rom_routine(rom_entry::overflow_default, "overflow trap (default)", [](Machine&) {}));
+    memory_->write16(layout::bios_data_seg, 0x0000, layout::com1_base_port);
+
+    text_console_.set_bell_listener([this] { speaker_.beep(); });
+    add_console_listener([this](std::uint8_t character) { text_console_.put_char(character); });
+    video_bios_ = std::make_unique<VideoBios>(*this, lcd_, text_console_);
+    keyboard_bios_ = std::make_unique<KeyboardBios>(*this, keyboard_);
+
+    card_slot_ = std::make_unique<CardSlot>(*this, config_.card);
+    palmtop_bios_ = std::make_unique<PalmtopBios>(*this);
+    dos_ = std::make_unique<Dos>(*this);
+}
+
+Machine::~Machine() = default;
+
+FarPtr Machine::add_rom_routine(HostEntryId id, std::string name, HostRoutine routine,
+                                std::span<const std::uint8_t> tail) {
+    const FarPtr address{rom_next_offset_, layout::rom_seg};
+    const auto escape = host_escape(id);
+    memory_->write_block(address.segment, address.offset, escape);
+    memory_->write_block(address.segment, std::uint16_t(address.offset + escape.size()), tail);
+    rom_next_offset_ = std::uint16_t(rom_next_offset_ + escape.size() + tail.size());
+    host_entries_.define(id, std::move(name), std::move(routine));
+    return address;
+}
+
+void Machine::console_output(std::uint8_t character) {
+    transcript_.push_back(character);
+    for (const auto& listener : console_listeners_) listener(character);
+}
+
+std::uint16_t Machine::run_command(const std::string& name, const std::string& tail) {
+    return dos_->run_command(name, tail);
+}
+
+}  // namespace platform

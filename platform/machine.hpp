@@ -1,0 +1,158 @@
+#pragma once
+// The emulated palmtop: memory, the register file, the interrupt vector
+// table, the ROM segment that holds the platform's host routines, and the
+// devices and system software (DOS, BIOS, palmtop BIOS) that answer
+// interrupts.  The machine knows nothing of the run-time library: the library
+// is guest software that registers its own host entries.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/devices/keyboard_queue.hpp"
+#include "platform/devices/lcd.hpp"
+#include "platform/devices/speaker.hpp"
+#include "platform/devices/text_console.hpp"
+#include "platform/host_entry.hpp"
+#include "platform/machine_fault.hpp"
+#include "platform/memory.hpp"
+#include "platform/registers.hpp"
+
+namespace platform {
+
+class Dos;
+class KeyboardBios;
+class PalmtopBios;
+class VideoBios;
+class CardSlot;
+class MemoryCard;
+
+namespace layout {
+constexpr std::uint16_t bios_data_seg = 0x0040;
+constexpr std::uint16_t first_mcb_seg = 0x0070;  // DOS's memory arena starts here
+constexpr std::uint16_t card_window_seg = 0xC000;
+constexpr std::uint16_t display_seg = 0xB000;
+constexpr std::uint16_t rom_seg = 0xF000;
+constexpr std::uint16_t com1_base_port = 0x03F8;
+}  // namespace layout
+
+struct MachineConfig {
+    std::uint16_t memory_end_seg = 0xA000;  // first paragraph above conventional memory
+    std::uint8_t keyboard_layout = 0;       // 0 English; anything else German
+    std::shared_ptr<MemoryCard> card;       // card in slot A:, or none
+    std::filesystem::path drive_c;          // host folder of C:; empty = a fresh temporary folder
+};
+
+// Thrown when a program waits for a key that will never come: a headless
+// run whose typed-ahead keys are used up.  It ends the whole run.
+struct RunEnded {};
+
+// Thrown by DOS when a program terminates; the EXEC that started the program
+// catches it and continues the parent at the program's terminate address.
+struct ProgramTermination {
+    std::uint16_t psp_seg = 0;
+};
+
+class Machine {
+public:
+    explicit Machine(MachineConfig config = {});
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    Memory& memory() { return *memory_; }
+    const Memory& memory() const { return *memory_; }
+    Registers& regs() { return regs_; }
+    const Registers& regs() const { return regs_; }
+    HostEntries& host_entries() { return host_entries_; }
+    const MachineConfig& config() const { return config_; }
+
+    // Processor operations, with the effects the 8086 instructions have.
+    void push16(std::uint16_t value);
+    std::uint16_t pop16();
+    void interrupt(std::uint8_t number);     // INT n: push FLAGS, CS, IP; clear IF and TF; jump through the vector
+    void iret();                             // pop IP, CS, FLAGS
+    void far_return(std::uint16_t discard);  // RETF n: pop IP, CS, then drop n bytes
+    FarPtr vector(std::uint8_t number) const { return memory_->read_far(0, std::uint16_t(number * 4)); }
+    void set_vector(std::uint8_t number, FarPtr target) { memory_->write_far(0, std::uint16_t(number * 4), target); }
+
+    // Executes guest code from CS:IP until a host routine asks it to stop
+    // (the stop entry does; its escape may stand anywhere in guest memory).
+    void run();
+    void request_stop() { stop_requested_ = true; }
+    // Host code calling guest code: CS:IP are kept, the other registers are results.
+    void call_interrupt(std::uint8_t number);
+    void call_far(FarPtr target);
+    FarPtr stop_address() const { return stop_address_; }
+
+    // The ROM segment: a host routine placed at a fresh ROM address, followed
+    // by `tail` (by default an IRET, the ending of an interrupt handler).
+    FarPtr add_rom_routine(HostEntryId id, std::string name, HostRoutine routine,
+                           std::span<const std::uint8_t> tail = iret_tail);
+
+    // Console output through DOS reaches here: kept in the transcript and
+    // handed to every listener (the text screen, a front end).
+    void console_output(std::uint8_t character);
+    const std::vector<std::uint8_t>& transcript() const { return transcript_; }
+    void add_console_listener(std::function<void(std::uint8_t)> listener) {
+        console_listeners_.push_back(std::move(listener));
+    }
+
+    // The screen, the keyboard and the speaker.  DOS console output reaches
+    // the text console; its bell sounds the speaker.
+    TextConsole& text_console() { return text_console_; }
+    Lcd& lcd() { return lcd_; }
+    const Lcd& lcd() const { return lcd_; }
+    KeyboardQueue& keyboard() { return keyboard_; }
+    Speaker& speaker() { return speaker_; }
+    KeyboardBios& keyboard_bios() { return *keyboard_bios_; }
+
+    // The keyboard BIOS calls this when a program looks for a key and none is
+    // visible; `blocking` for a wait, false for a poll.  The front end may feed
+    // keys, take a screen dump, or end the run by throwing RunEnded; without a
+    // front end a wait ends the run and a poll finds nothing.
+    void set_no_key_handler(std::function<void(bool blocking)> handler) { no_key_handler_ = std::move(handler); }
+    void no_key_visible(bool blocking) {
+        if (no_key_handler_) return no_key_handler_(blocking);
+        if (blocking) throw RunEnded{};
+    }
+
+    Dos& dos() { return *dos_; }
+    PalmtopBios& palmtop_bios() { return *palmtop_bios_; }
+    CardSlot& card_slot() { return *card_slot_; }
+
+    // Runs a DOS command as the prompt would (name with or without extension,
+    // optional drive and path, command tail) and returns its return code.
+    std::uint16_t run_command(const std::string& name, const std::string& tail = "");
+
+    static constexpr std::uint8_t iret_tail[] = {0xCF};
+
+private:
+    void execute_host_entry(std::uint32_t address);
+
+    MachineConfig config_;
+    std::unique_ptr<Memory> memory_ = std::make_unique<Memory>();
+    Registers regs_;
+    HostEntries host_entries_;
+    std::uint16_t rom_next_offset_ = 0;
+    FarPtr stop_address_;
+    bool stop_requested_ = false;
+    std::vector<std::uint8_t> transcript_;
+    std::vector<std::function<void(std::uint8_t)>> console_listeners_;
+    TextConsole text_console_;
+    Lcd lcd_{*memory_, text_console_};
+    KeyboardQueue keyboard_;
+    Speaker speaker_;
+    std::unique_ptr<VideoBios> video_bios_;
+    std::unique_ptr<KeyboardBios> keyboard_bios_;
+    std::function<void(bool)> no_key_handler_;
+    std::unique_ptr<CardSlot> card_slot_;
+    std::unique_ptr<PalmtopBios> palmtop_bios_;
+    std::unique_ptr<Dos> dos_;
+};
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#include "platform/palmtop_bios/palmtop_bios.hpp"
+
+#include <cstdio>
+
+#include "platform/devices/card_slot.hpp"
+#include "platform/machine.hpp"
+#include "platform/rom_entries.hpp"
+
+namespace platform {
+
+namespace {
+void set_result_carry(Machine& machine, bool failed) {
+    // the caller's FLAGS lie in the interrupt frame, returned by the IRET behind the routine
+    const std::uint16_t sp = machine.regs().sp;
+    auto& memory = machine.memory();
+    std::uint16_t flags = memory.read16(machine.regs().ss, std::uint16_t(sp + 4));
+    flags = std::uint16_t(failed ? flags | flag::carry : flags & ~flag::carry);
+    memory.write16(machine.regs().ss, std::uint16_t(sp + 4), flags);
+}
+}  // namespace
+
+PalmtopBios::PalmtopBios(Machine& machine) {
+    machine.set_vector(0x61, machine.add_rom_routine(rom_entry::palmtop_bios, "palmtop BIOS (int 61h)",
+                                                     [this](Machine& m) { handle(m); }));
+}
+
+void PalmtopBios::handle(Machine& machine) {
+    Registers& r = machine.regs();
+    switch (r.ah()) {
+    case 0x00:  // start-up call of the loader: nothing the caller sees
+        return;
+    case 0x0B:  // card check: carry when no card is in the slot
+        set_result_carry(machine, !machine.card_slot().card_present());
+        return;
+    case 0x24: {  // map the window; DX in = mapping wanted, DX out = the mapping replaced
+        const std::uint16_t previous = machine.card_slot().mapping();
+        const bool mapped = machine.card_slot().map(r.dx);
+        set_result_carry(machine, !mapped);
+        if (mapped) r.dx = previous;
+        return;
+    }
+    case 0x0E:  // display mode
+        display_mode_ = r.dl();
+        return;
+    case 0x0F: {  // cursor: BL in = 0 hide, 2 show; BL out = the previous state
+        const std::uint8_t previous = cursor_state_;
+        cursor_state_ = r.bl();
+        r.set_bl(previous);
+        return;
+    }
+    case 0x15:
+        ++beeps_;
+        return;
+    case 0x28:
+        r.set_dl(machine.config().keyboard_layout);
+        return;
+    default: {
+        char text[64];
+        std::snprintf(text, sizeof text, "palmtop BIOS function %04Xh is not provided", r.ax);
+        throw MachineFault(text);
+    }
+    }
+}
+
+}  // namespace platform

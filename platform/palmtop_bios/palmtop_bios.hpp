@@ -1,0 +1,26 @@
+#pragma once
+// Interrupt 61h, the palmtop's BIOS extension: card mapping, the cursor,
+// the display mode switch, beeps and tones, the keyboard layout code.
+#include <cstdint>
+
+namespace platform {
+
+class Machine;
+
+class PalmtopBios {
+public:
+    explicit PalmtopBios(Machine& machine);
+
+    std::uint8_t cursor_state() const { return cursor_state_; }
+    unsigned beeps() const { return beeps_; }
+    std::uint8_t display_mode() const { return display_mode_; }
+
+private:
+    void handle(Machine& machine);
+
+    std::uint8_t cursor_state_ = 2;  // shown, as at the DOS prompt
+    std::uint8_t display_mode_ = 0;
+    unsigned beeps_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,147 @@
+// The processor's side of the machine: stack, interrupt entry and return,
+// and the few instructions the machine executes without a CPU core.  Host
+// entries carry all real work; guest code beyond this subset is a fault.
+#include <cstdio>
+
+#include "platform/machine.hpp"
+
+namespace platform {
+
+namespace {
+std::string hex4(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", value & 0xFFFF);
+    return text;
+}
+}  // namespace
+
+void Machine::push16(std::uint16_t value) {
+    regs_.sp = std::uint16_t(regs_.sp - 2);
+    memory_->write16(regs_.ss, regs_.sp, value);
+}
+
+std::uint16_t Machine::pop16() {
+    const std::uint16_t value = memory_->read16(regs_.ss, regs_.sp);
+    regs_.sp = std::uint16_t(regs_.sp + 2);
+    return value;
+}
+
+void Machine::interrupt(std::uint8_t number) {
+    push16(regs_.flags);
+    regs_.set_flag(flag::interrupt, false);
+    regs_.set_flag(flag::trap, false);
+    push16(regs_.cs);
+    push16(regs_.ip);
+    const FarPtr target = vector(number);
+    regs_.cs = target.segment;
+    regs_.ip = target.offset;
+}
+
+void Machine::iret() {
+    regs_.ip = pop16();
+    regs_.cs = pop16();
+    regs_.flags = std::uint16_t(pop16() | flag::fixed_ones);
+}
+
+void Machine::far_return(std::uint16_t discard) {
+    regs_.ip = pop16();
+    regs_.cs = pop16();
+    regs_.sp = std::uint16_t(regs_.sp + discard);
+}
+
+void Machine::run() {
+    for (;;) {
+        const std::uint16_t cs = regs_.cs;
+        const std::uint16_t ip = regs_.ip;
+        const auto code = [&](unsigned k) { return memory_->read8(cs, std::uint16_t(ip + k)); };
+        const auto code16 = [&](unsigned k) { return memory_->read16(cs, std::uint16_t(ip + k)); };
+        const std::uint8_t opcode = code(0);
+        switch (opcode) {
+        case host_escape_opcode:
+            if (code(1) != host_escape_modrm) break;
+            regs_.ip = std::uint16_t(ip + host_escape_size);
+            host_entries_.call(code16(2), *this);
+            if (stop_requested_) {
+                stop_requested_ = false;
+                return;
+            }
+            continue;
+        case 0xCD:  // int imm8
+            regs_.ip = std::uint16_t(ip + 2);
+            interrupt(code(1));
+            continue;
+        case 0xCF:  // iret
+            iret();
+            continue;
+        case 0xCB:  // retf
+            far_return(0);
+            continue;
+        case 0xCA:  // retf imm16
+            far_return(code16(1));
+            continue;
+        case 0xC3:  // ret
+            regs_.ip = pop16();
+            continue;
+        case 0xEA:  // jmp far ptr16:16
+            regs_.ip = code16(1);
+            regs_.cs = code16(3);
+            continue;
+        case 0xEB:  // jmp rel8
+            regs_.ip = std::uint16_t(ip + 2 + std::int8_t(code(1)));
+            continue;
+        case 0xE9:  // jmp rel16
+            regs_.ip = std::uint16_t(ip + 3 + code16(1));
+            continue;
+        case 0xE8:  // call rel16
+            push16(std::uint16_t(ip + 3));
+            regs_.ip = std::uint16_t(ip + 3 + code16(1));
+            continue;
+        case 0xB8: case 0xB9: case 0xBA: case 0xBB:
+        case 0xBC: case 0xBD: case 0xBE: case 0xBF: {  // mov r16, imm16
+            std::uint16_t* const word_registers[] = {&regs_.ax, &regs_.cx, &regs_.dx, &regs_.bx,
+                                                     &regs_.sp, &regs_.bp, &regs_.si, &regs_.di};
+            *word_registers[opcode - 0xB8] = code16(1);
+            regs_.ip = std::uint16_t(ip + 3);
+            continue;
+        }
+        case 0xFA:  // cli
+            regs_.set_flag(flag::interrupt, false);
+            regs_.ip = std::uint16_t(ip + 1);
+            continue;
+        case 0xFB:  // sti
+            regs_.set_flag(flag::interrupt, true);
+            regs_.ip = std::uint16_t(ip + 1);
+            continue;
+        case 0x90:  // nop
+            regs_.ip = std::uint16_t(ip + 1);
+            continue;
+        default:
+            break;
+        }
+        throw MachineFault("no CPU core to execute guest code at " + hex4(cs) + ":" + hex4(ip) + " (opcode " +
+                           hex4(opcode).substr(2) + "h)");
+    }
+}
+
+void Machine::call_interrupt(std::uint8_t number) {
+    const FarPtr resume{regs_.ip, regs_.cs};
+    regs_.cs = stop_address_.segment;
+    regs_.ip = stop_address_.offset;
+    interrupt(number);
+    run();
+    regs_.cs = resume.segment;
+    regs_.ip = resume.offset;
+}
+
+void Machine::call_far(FarPtr target) {
+    const FarPtr resume{regs_.ip, regs_.cs};
+    push16(stop_address_.segment);
+    push16(stop_address_.offset);
+    regs_.cs = target.segment;
+    regs_.ip = target.offset;
+    run();
+    regs_.cs = resume.segment;
+    regs_.ip = resume.offset;
+}
+
+}  // namespace platform

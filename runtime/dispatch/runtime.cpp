@@ -1,0 +1,130 @@
+#include "runtime/dispatch/runtime.hpp"
+
+#include <cstdio>
+#include <string>
+
+#include "runtime/dispatch/interrupt_handlers.hpp"
+#include "runtime/dispatch/library_layout.hpp"
+#include "runtime/dispatch/raise_routine.hpp"
+#include "runtime/dispatch/work_area.hpp"
+
+namespace runtime {
+
+namespace {
+std::string service_label(std::uint8_t number) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02Xh", number);
+    return std::string("service ") + text + " " + service_name(number);
+}
+
+void dispatcher(platform::Machine& machine, Runtime& runtime) {
+    using namespace platform;
+    Registers& r = machine.regs();
+    Memory& memory = machine.memory();
+    r.set_flag(flag::interrupt, true);
+    const std::uint16_t library_seg = r.cs;
+    const FarPtr caller = memory.read_far(r.ss, r.sp);
+    const std::uint8_t number = memory.read8(caller.segment, caller.offset);
+    memory.write16(r.ss, r.sp, std::uint16_t(caller.offset + 1));
+    r.es = caller.segment;
+    runtime.set_library_seg(library_seg);
+    if (number >= service_count) {
+        char text[64];
+        std::snprintf(text, sizeof text, "service byte %02Xh names no service", number);
+        throw MachineFault(text);
+    }
+    // Through the table in the library's own segment, as the near return into the handler would go.
+    r.ip = memory.read16(library_seg, std::uint16_t(library_layout::service_table + 2 * number));
+}
+}  // namespace
+
+Runtime::Runtime(platform::Machine& machine) : machine_(machine) {
+    for (ServiceList list : {dispatch_services(), string_services(), number_services(), console_services(),
+                             file_services(), system_services()}) {
+        for (const ServiceDefinition& service : list) {
+            if (service.number >= service_count || handlers_[service.number])
+                throw platform::MachineFault("service list defines " + service_label(service.number) + " twice");
+            handlers_[service.number] = service.handler;
+        }
+    }
+    auto& entries = machine.host_entries();
+    entries.define(library_entry::dispatcher, "library dispatcher",
+                   [this](platform::Machine& m) { dispatcher(m, *this); });
+    for (unsigned number = 0; number < service_count; ++number) {
+        entries.define(platform::HostEntryId(library_entry::service_first + number),
+                       service_label(std::uint8_t(number)),
+                       [this, number](platform::Machine& m) {
+                           set_library_seg(m.regs().cs);
+                           run_service(std::uint8_t(number));
+                       });
+    }
+    define_interrupt_handlers(*this);
+}
+
+void Runtime::run_service(std::uint8_t number) {
+    const ServiceHandler handler = handlers_[number];
+    if (!handler) throw platform::MachineFault(service_label(number) + " is not provided yet");
+    returned_ = false;
+    try {
+        handler(*this);
+    } catch (const ControlTransfer&) {
+        returned_ = true;
+    }
+    if (!returned_) machine_.iret();
+    returned_ = false;
+}
+
+platform::FarPtr Runtime::frame_return() const {
+    const auto& r = machine_.regs();
+    return machine_.memory().read_far(r.ss, r.sp);
+}
+
+std::uint16_t Runtime::frame_flags() const {
+    const auto& r = machine_.regs();
+    return machine_.memory().read16(r.ss, std::uint16_t(r.sp + 4));
+}
+
+std::uint8_t Runtime::inline_byte() {
+    const platform::FarPtr at = frame_return();
+    const auto& r = machine_.regs();
+    machine_.memory().write16(r.ss, r.sp, std::uint16_t(at.offset + 1));
+    return machine_.memory().read8(at.segment, at.offset);
+}
+
+std::uint16_t Runtime::inline_word() {
+    const platform::FarPtr at = frame_return();
+    const auto& r = machine_.regs();
+    machine_.memory().write16(r.ss, r.sp, std::uint16_t(at.offset + 2));
+    return machine_.memory().read16(at.segment, at.offset);
+}
+
+void Runtime::return_with_flags() {
+    machine_.far_return(2);
+    returned_ = true;
+}
+
+void Runtime::continue_at(platform::FarPtr target) {
+    machine_.regs().cs = target.segment;
+    machine_.regs().ip = target.offset;
+    returned_ = true;
+}
+
+void Runtime::raise(std::uint16_t error_number) {
+    set_word(work_area::err_code, error_number);
+    raise_routine(*this);
+}
+
+void Runtime::call_service(std::uint8_t number) {
+    auto& r = machine_.regs();
+    const platform::FarPtr resume{r.ip, r.cs};
+    const bool outer_returned = returned_;
+    machine_.push16(r.flags);
+    machine_.push16(library_seg_);
+    machine_.push16(r.ip);
+    run_service(number);
+    r.cs = resume.segment;
+    r.ip = resume.offset;
+    returned_ = outer_returned;
+}
+
+}  // namespace runtime

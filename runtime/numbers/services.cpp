@@ -1,0 +1,8 @@
+// The services of this subsystem, by number; the library's table is built from this list.
+#include "runtime/dispatch/service.hpp"
+
+namespace runtime {
+
+ServiceList number_services() { return {}; }
+
+}  // namespace runtime
