@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/devices/keyboard_queue.hpp"
+#include "platform/devices/lcd.hpp"
+#include "platform/devices/speaker.hpp"
+#include "platform/devices/text_console.hpp"
 #include "platform/host_entry.hpp"
 #include "platform/machine_fault.hpp"
 #include "platform/memory.hpp"
@@ -21,7 +25,9 @@
 namespace platform {
 
 class Dos;
+class KeyboardBios;
 class PalmtopBios;
+class VideoBios;
 class CardSlot;
 class MemoryCard;
 
@@ -92,6 +98,15 @@ public:
         console_listeners_.push_back(std::move(listener));
     }
 
+    // The screen, the keyboard and the speaker.  DOS console output reaches
+    // the text console; its bell sounds the speaker.
+    TextConsole& text_console() { return text_console_; }
+    Lcd& lcd() { return lcd_; }
+    const Lcd& lcd() const { return lcd_; }
+    KeyboardQueue& keyboard() { return keyboard_; }
+    Speaker& speaker() { return speaker_; }
+    KeyboardBios& keyboard_bios() { return *keyboard_bios_; }
+
     Dos& dos() { return *dos_; }
     PalmtopBios& palmtop_bios() { return *palmtop_bios_; }
     CardSlot& card_slot() { return *card_slot_; }
@@ -114,6 +129,12 @@ private:
     bool stop_requested_ = false;
     std::vector<std::uint8_t> transcript_;
     std::vector<std::function<void(std::uint8_t)>> console_listeners_;
+    TextConsole text_console_;
+    Lcd lcd_{*memory_, text_console_};
+    KeyboardQueue keyboard_;
+    Speaker speaker_;
+    std::unique_ptr<VideoBios> video_bios_;
+    std::unique_ptr<KeyboardBios> keyboard_bios_;
     std::unique_ptr<CardSlot> card_slot_;
     std::unique_ptr<PalmtopBios> palmtop_bios_;
     std::unique_ptr<Dos> dos_;
