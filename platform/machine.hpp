@@ -47,6 +47,10 @@ struct MachineConfig {
     std::filesystem::path drive_c;          // host folder of C:; empty = a fresh temporary folder
 };
 
+// Thrown when a program waits for a key that will never come: a headless
+// run whose typed-ahead keys are used up.  It ends the whole run.
+struct RunEnded {};
+
 // Thrown by DOS when a program terminates; the EXEC that started the program
 // catches it and continues the parent at the program's terminate address.
 struct ProgramTermination {
@@ -107,6 +111,16 @@ public:
     Speaker& speaker() { return speaker_; }
     KeyboardBios& keyboard_bios() { return *keyboard_bios_; }
 
+    // The keyboard BIOS calls this when a program looks for a key and none is
+    // visible; `blocking` for a wait, false for a poll.  The front end may feed
+    // keys, take a screen dump, or end the run by throwing RunEnded; without a
+    // front end a wait ends the run and a poll finds nothing.
+    void set_no_key_handler(std::function<void(bool blocking)> handler) { no_key_handler_ = std::move(handler); }
+    void no_key_visible(bool blocking) {
+        if (no_key_handler_) return no_key_handler_(blocking);
+        if (blocking) throw RunEnded{};
+    }
+
     Dos& dos() { return *dos_; }
     PalmtopBios& palmtop_bios() { return *palmtop_bios_; }
     CardSlot& card_slot() { return *card_slot_; }
@@ -135,6 +149,7 @@ private:
     Speaker speaker_;
     std::unique_ptr<VideoBios> video_bios_;
     std::unique_ptr<KeyboardBios> keyboard_bios_;
+    std::function<void(bool)> no_key_handler_;
     std::unique_ptr<CardSlot> card_slot_;
     std::unique_ptr<PalmtopBios> palmtop_bios_;
     std::unique_ptr<Dos> dos_;

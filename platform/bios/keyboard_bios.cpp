@@ -37,9 +37,7 @@ void KeyboardBios::wait_for_key(Machine& machine) {
             machine.regs().ax = *key;
             return;
         }
-        if (take_dump_if_waiting()) continue;
-        if (!key_waiter_) throw KeysUsedUp{};
-        key_waiter_({.blocking = true, .empty_polls = 0});
+        machine.no_key_visible(true);
     }
 }
 
@@ -47,28 +45,14 @@ void KeyboardBios::poll(Machine& machine) {
     auto key = queue_.peek_key();
     if (!key) {
         ++empty_polls_;
-        if (empty_polls_ >= 2 && take_dump_if_waiting()) key = queue_.peek_key();
-    }
-    if (!key) {
-        if (key_waiter_) {
-            key_waiter_({.blocking = false, .empty_polls = empty_polls_});
-            key = queue_.peek_key();
-        } else if (empty_polls_ >= 2) {
-            throw KeysUsedUp{};
-        }
+        machine.no_key_visible(false);
+        key = queue_.peek_key();
     }
     if (key) {
         empty_polls_ = 0;
         machine.regs().ax = *key;
     }
     set_returned_flag(machine, flag::zero, !key);
-}
-
-bool KeyboardBios::take_dump_if_waiting() {
-    if (!queue_.dump_waiting()) return false;
-    if (dump_taker_) dump_taker_();
-    queue_.take_dump();
-    return true;
 }
 
 }  // namespace platform

@@ -13,11 +13,6 @@ using namespace platform;
 namespace {
 struct KeyboardBiosFixture : ::testing::Test {
     std::unique_ptr<Machine> machine = std::make_unique<Machine>();
-    int dumps = 0;
-
-    KeyboardBiosFixture() {
-        machine->keyboard_bios().set_dump_taker([this] { ++dumps; });
-    }
 
     void type(std::string_view keys) { machine->keyboard().push(parse_key_notation(keys)); }
 
@@ -30,6 +25,17 @@ struct KeyboardBiosFixture : ::testing::Test {
         call(0x0100);
         if (machine->regs().zero()) return std::nullopt;
         return machine->regs().ax;
+    }
+
+    // The headless rule: a program waits at a blocking read or at its second
+    // empty poll in a row; then a dump marker is taken, or the run ends.
+    int dumps = 0;
+    void run_headless() {
+        machine->set_no_key_handler([this](bool blocking) {
+            if (!blocking && machine->keyboard_bios().consecutive_empty_polls() < 2) return;
+            if (!machine->keyboard().take_dump()) throw RunEnded{};
+            ++dumps;
+        });
     }
 
 private:
@@ -51,48 +57,37 @@ TEST_F(KeyboardBiosFixture, KeysAreReadInOrderAndAPollLeavesThemWaiting) {
     EXPECT_EQ(read_key(), 0x3B00);
 }
 
-TEST_F(KeyboardBiosFixture, WaitingWithNoKeysLeftEndsTheRun) {
-    EXPECT_THROW(read_key(), KeysUsedUp);
-
-    EXPECT_EQ(poll(), std::nullopt) << "one empty poll is not yet waiting";
-    EXPECT_THROW(poll(), KeysUsedUp) << "the second in a row is";
+TEST_F(KeyboardBiosFixture, WithoutAFrontEndAWaitEndsTheRunAndPollsFindNothing) {
+    EXPECT_EQ(poll(), std::nullopt);
+    EXPECT_EQ(poll(), std::nullopt);
+    EXPECT_THROW(read_key(), RunEnded);
 }
 
-TEST_F(KeyboardBiosFixture, AKeyBetweenEmptyPollsStartsTheCountAfresh) {
-    EXPECT_EQ(poll(), std::nullopt);
-    type("x");
-    EXPECT_EQ(poll(), 0x2D78);
-    EXPECT_EQ(read_key(), 0x2D78);
-    EXPECT_EQ(poll(), std::nullopt);
-    EXPECT_THROW(poll(), KeysUsedUp);
-}
-
-TEST_F(KeyboardBiosFixture, ADumpIsTakenWhenTheProgramWaitsAtIt) {
-    type("1{dump}2{dump}");
-    EXPECT_EQ(read_key(), 0x0231);
-    EXPECT_EQ(poll(), std::nullopt);
-    EXPECT_EQ(dumps, 0) << "a single empty poll does not reach the dump";
-    EXPECT_EQ(poll(), 0x0332) << "the second one takes it and sees the key behind it";
-    EXPECT_EQ(dumps, 1);
-    EXPECT_EQ(read_key(), 0x0332);
-    EXPECT_THROW(read_key(), KeysUsedUp) << "the last dump is taken, then the keys are used up";
-    EXPECT_EQ(dumps, 2);
-}
-
-TEST_F(KeyboardBiosFixture, AKeyWaiterIsAskedInsteadOfEndingTheRun) {
-    std::vector<KeyWait> waits;
-    machine->keyboard_bios().set_key_waiter([&](KeyWait wait) {
-        waits.push_back(wait);
-        if (wait.blocking || wait.empty_polls == 3) machine->keyboard().push_key(0x1C0D);
+TEST_F(KeyboardBiosFixture, TheFrontEndIsAskedAndTheBiosLooksAgain) {
+    std::vector<std::pair<bool, int>> calls;  // blocking, empty polls in a row
+    machine->set_no_key_handler([&](bool blocking) {
+        calls.emplace_back(blocking, machine->keyboard_bios().consecutive_empty_polls());
+        if (blocking || calls.size() == 4) machine->keyboard().push_key(0x1C0D);
     });
     EXPECT_EQ(read_key(), 0x1C0D);
     EXPECT_EQ(poll(), std::nullopt);
     EXPECT_EQ(poll(), std::nullopt);
-    EXPECT_EQ(poll(), 0x1C0D);
-    ASSERT_EQ(waits.size(), 4u);
-    EXPECT_TRUE(waits[0].blocking);
-    for (int i = 1; i < 4; ++i) {
-        EXPECT_FALSE(waits[i].blocking);
-        EXPECT_EQ(waits[i].empty_polls, i);
-    }
+    EXPECT_EQ(poll(), 0x1C0D) << "a key queued by the front end is seen by the same poll";
+    EXPECT_EQ(read_key(), 0x1C0D);
+    EXPECT_EQ(poll(), std::nullopt);
+    const std::vector<std::pair<bool, int>> expected = {{true, 0}, {false, 1}, {false, 2}, {false, 3}, {false, 1}};
+    EXPECT_EQ(calls, expected) << "a key seen starts the count of empty polls afresh";
+}
+
+TEST_F(KeyboardBiosFixture, HeadlessDumpsAreTakenWhereTheProgramWaits) {
+    run_headless();
+    type("1{dump}2{dump}");
+    EXPECT_EQ(read_key(), 0x0231);
+    EXPECT_EQ(poll(), std::nullopt);
+    EXPECT_EQ(dumps, 0) << "a single empty poll is not yet waiting";
+    EXPECT_EQ(poll(), 0x0332) << "the second takes the dump and sees the key behind it";
+    EXPECT_EQ(dumps, 1);
+    EXPECT_EQ(read_key(), 0x0332);
+    EXPECT_THROW(read_key(), RunEnded) << "the last dump is taken, then the keys are used up";
+    EXPECT_EQ(dumps, 2);
 }
