@@ -7,6 +7,8 @@
 #include "runtime/console/console_services.hpp"
 #include "runtime/dispatch/runtime.hpp"
 #include "runtime/dispatch/work_area.hpp"
+#include "runtime/numbers/number_text.hpp"
+#include "runtime/numbers/real_stack.hpp"
 #include "runtime/strings/string_stack.hpp"
 
 namespace runtime::console {
@@ -18,6 +20,15 @@ public:
         : runtime_(runtime), at_(runtime.word(work_area::line_ptr)), left_(runtime.word(work_area::line_length)) {}
 
     bool at_end() const { return left_ == 0; }
+    std::vector<std::uint8_t> rest() const {
+        std::vector<std::uint8_t> bytes(left_);
+        runtime_.memory().read_block(runtime_.data_seg(), at_, bytes);
+        return bytes;
+    }
+    void skip(std::size_t count) {
+        at_ = std::uint16_t(at_ + count);
+        left_ = std::uint16_t(left_ - count);
+    }
     std::uint8_t peek() const { return runtime_.byte(at_); }
     std::uint8_t take() {
         const std::uint8_t c = peek();
@@ -44,6 +55,20 @@ private:
     std::uint16_t left_;
 };
 }  // namespace
+
+void input_number(Runtime& runtime) {
+    LineReader line(runtime);
+    line.skip_blanks();
+    // the conversion stops at the first character that cannot continue the number
+    const numbers::ParsedReal number = numbers::parse_real(line.rest());
+    numbers::real_push(runtime);
+    numbers::set_fac(runtime, number.value);
+    if (number.status) runtime.set_byte(work_area::fp_status, std::uint8_t(*number.status));
+    line.skip(number.consumed);
+    line.skip_blanks();
+    if (line.take_if(',')) line.skip_blanks();
+    line.store();
+}
 
 void input_string(Runtime& runtime) {
     LineReader line(runtime);

@@ -1,5 +1,5 @@
-// PRINT and LPRINT of strings, and the line trace.  The text of a number
-// goes through the scratch buffer before it is written.
+// PRINT and LPRINT of strings and numbers, and the line trace.  The text of
+// a number goes through the scratch buffer before it is written.
 #include "runtime/console/console_services.hpp"
 #include "runtime/console/printer_output.hpp"
 #include "runtime/console/screen_output.hpp"
@@ -7,6 +7,7 @@
 #include "runtime/dispatch/work_area.hpp"
 #include "runtime/numbers/number_text.hpp"
 #include "runtime/numbers/real_convert.hpp"
+#include "runtime/numbers/real_stack.hpp"
 #include "runtime/strings/string_stack.hpp"
 
 namespace runtime::console {
@@ -23,7 +24,26 @@ platform::FarPtr scratch_text(Runtime& runtime, std::string_view text) {
     }
     return {work_area::scratch, runtime.data_seg()};
 }
+// FAC popped and written as text with 7 significant digits; error 6 (with
+// nothing written) for an infinity or a NaN.
+std::string popped_number_text(Runtime& runtime) {
+    const numbers::Real value = numbers::fac(runtime);
+    numbers::real_pop(runtime);
+    const std::optional<std::string> text = numbers::format_real(value, 7);
+    if (!text) runtime.raise(6);
+    return *text;
+}
 }  // namespace
+
+void print_number(Runtime& runtime) {
+    const std::string text = popped_number_text(runtime);
+    put_text(runtime, scratch_text(runtime, text), std::uint16_t(text.size()));
+}
+
+void lprint_number(Runtime& runtime) {
+    const std::string text = popped_number_text(runtime);
+    if (!printer_put_text(runtime, scratch_text(runtime, text), std::uint16_t(text.size()))) raise_printer_error(runtime);
+}
 
 void print_str(Runtime& runtime) {
     StringDescriptor top;

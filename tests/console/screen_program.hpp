@@ -2,6 +2,7 @@
 // A test program run on a palmtop with the library, and what it leaves on
 // the screen.  The body ends the program itself (end_program) unless it
 // leaves through an error.
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,6 +35,14 @@ struct ScreenProgram {
         });
         palmtop.run("KTRUN");
         palmtop.run("T");
+    }
+
+    // The error number of the report an untrapped error wrote ("Error" and the
+    // number), or 0 when there was none.
+    int reported_error() const {
+        const std::string transcript = palmtop.transcript();
+        const std::size_t at = transcript.rfind("\r\nError ");
+        return at == std::string::npos ? 0 : std::atoi(transcript.c_str() + at + 8);
     }
 
     // Row 1..8 of the text screen: 40 code-page-437 bytes.
