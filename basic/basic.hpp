@@ -28,6 +28,10 @@ public:
         call(service, std::span<const std::uint8_t>(inline_operands.begin(), inline_operands.size()));
     }
 
+    // INT n from the program's code, as INTO (4) after an integer overflow or a
+    // division fault (0) would raise it.
+    void interrupt(std::uint8_t number);
+
     // The data segment (DS = SS during the program).
     std::uint16_t word(std::uint16_t offset) const { return machine_.memory().read16(machine_.regs().ds, offset); }
     void set_word(std::uint16_t offset, std::uint16_t value) {
@@ -42,6 +46,9 @@ public:
     [[noreturn]] void end_of_code();
 
 private:
+    // Places `code` in the call window, followed by the hand-back to the C++ body, and runs it.
+    void run_in_window(std::span<const std::uint8_t> code);
+
     platform::Machine& machine_;
     std::uint16_t code_seg_;
 };
