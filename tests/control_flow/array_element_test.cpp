@@ -103,7 +103,7 @@ TEST(ArrayElement, AnUntrappedSubscriptErrorReportsTheLine) {
     basic::ProgramDefinition definition("ARRAY.COM");
     const auto array = basic::single_array(definition, {10});
     const auto run = test_support::run_program(definition, [&](Basic& b) {
-        basic::line(b, 120);
+        basic::line_number(b, 120);
         array.at(b, {11});
     });
     EXPECT_EQ(run.output, "\r\nError 9 at line: 120 ");

@@ -108,7 +108,7 @@ TEST(OnGosub, BelowTheStackLimitIsError201BeforeAnyJump) {
         bool entered = false;
         test_support::run_program(definition, [&](Basic& b) {
             basic::on_error_goto(b, handler);
-            basic::line(b, 500);
+            basic::line_number(b, 500);
             const std::uint16_t limit = b.word(wa::stack_limit);
             auto& r = b.regs();
             const std::uint16_t sp = r.sp;
