@@ -15,6 +15,7 @@
 #include "platform/io_bus.hpp"
 #include "platform/palmtop_bios/palmtop_bios.hpp"
 #include "platform/rom_entries.hpp"
+#include "platform/window_services/window_services.hpp"
 
 namespace platform {
 
@@ -50,6 +51,7 @@ Machine::Machine(MachineConfig config) : config_(std::move(config)) {
 
     card_slot_ = std::make_unique<CardSlot>(*this, config_.card);
     palmtop_bios_ = std::make_unique<PalmtopBios>(*this);
+    install_window_services(*this);
     dos_ = std::make_unique<Dos>(*this);
 }
 

@@ -159,6 +159,7 @@ public:
 
 private:
     void execute_host_entry(std::uint32_t address);
+    bool run_host_routine_and_iret();
 
     MachineConfig config_;
     std::unique_ptr<Memory> memory_ = std::make_unique<Memory>();
