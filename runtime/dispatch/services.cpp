@@ -8,6 +8,7 @@ namespace {
 constexpr ServiceDefinition services[] = {
     {0x05, clear},
     {0x15, end_program},
+    {0x17, run_program},
     {0x2F, start_program},
     {0x43, reset_run_state},
     {0x53, release_memory},
