@@ -54,15 +54,16 @@ struct FileProgram {
         return c;
     }
 
-    // Runs the body; answers the error number its fatal report shows (0 when it ended normally).
-    int run(std::function<void(basic::Basic&)> body) {
+    // Runs the body (with `tail` as its command tail); answers the error number its fatal
+    // report shows (0 when it ended normally).
+    int run(std::function<void(basic::Basic&)> body, const std::string& tail = "") {
         palmtop.programs.add(definition, [body = std::move(body)](basic::Basic& b) {
             body(b);
             b.call(0x15);
         });
         palmtop.run("KTRUN");
         const std::size_t before = palmtop.transcript().size();
-        palmtop.run("T");
+        palmtop.machine->run_command("T", tail);
         std::smatch found;
         const std::string output = palmtop.transcript().substr(before);
         return std::regex_search(output, found, std::regex("Error (\\d+)")) ? std::stoi(found[1]) : 0;
