@@ -51,6 +51,11 @@ void Machine::far_return(std::uint16_t discard) {
 
 void Machine::run() {
     for (;;) {
+        poll_devices();
+        if (std::uint8_t number = 0; take_pending_interrupt(number)) {
+            interrupt(number);
+            continue;
+        }
         const std::uint16_t cs = regs_.cs;
         const std::uint16_t ip = regs_.ip;
         const auto code = [&](unsigned k) { return memory_->read8(cs, std::uint16_t(ip + k)); };
