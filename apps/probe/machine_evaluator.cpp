@@ -8,7 +8,6 @@
 #include "basic/programs.hpp"
 #include "basic/values.hpp"
 #include "installer/installer.hpp"
-#include "runtime/dispatch/service.hpp"
 #include "runtime/dispatch/work_area.hpp"
 
 namespace apps::probe {
@@ -75,17 +74,6 @@ ServiceCall service_call(Operation operation) {
         case O::randomize: return {0x3F, R::none};
     }
     return {};
-}
-
-bool library_provides(std::uint8_t service) {
-    for (const runtime::ServiceList list : {runtime::dispatch_services(), runtime::string_services(),
-                                            runtime::number_services(), runtime::console_services(),
-                                            runtime::file_services(), runtime::system_services()}) {
-        for (const runtime::ServiceDefinition& definition : list) {
-            if (definition.number == service) return true;
-        }
-    }
-    return false;
 }
 
 std::span<const std::uint8_t> bytes_of(const std::string& text) {
@@ -175,9 +163,6 @@ void MachineEvaluator::push_text(const std::string& text) {
 
 Answer MachineEvaluator::evaluate(const Request& request) {
     const ServiceCall call = service_call(request.operation);
-    if (!library_provides(call.service) || (call.takes_format && !library_provides(using_set_format))) {
-        return routines_.evaluate(request);
-    }
     start_from_fresh_state();
 
     Returned returned;

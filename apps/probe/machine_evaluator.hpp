@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "apps/probe/evaluator.hpp"
-#include "apps/probe/pure_evaluator.hpp"
 #include "platform/registers.hpp"
 
 namespace basic {
@@ -43,9 +42,6 @@ private:
     const Program& program_;
     std::vector<std::uint8_t> fresh_work_area_;
     platform::Registers fresh_registers_;
-    // Requests whose services the library does not provide yet are answered
-    // by the routines those services are built on.
-    PureEvaluator routines_;
 };
 
 }  // namespace apps::probe
