@@ -34,7 +34,9 @@ String mki(std::int16_t n) {
     });
 }
 
-void push_rnd(Basic& basic) { basic.call(0x70); }
+Real rnd() {
+    return Real::pushed_by([](Basic& b) { b.call(0x70); });
+}
 
 void randomize(Basic& basic, const Real& seed) {
     seed.push(basic);

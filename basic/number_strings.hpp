@@ -19,8 +19,8 @@ String mki(std::int16_t n);               // 84h: MKI$
 String mks(Real x);                       // 85h: MKS$
 String mkd(Real x);                       // 83h: MKD$
 
-// RND: 70h pushes the next random value (FAC).
-void push_rnd(Basic& basic);
+// RND: 70h pushes the next random value.
+Real rnd();
 // RANDOMIZE x: 3Fh takes the seed from x.
 void randomize(Basic& basic, const Real& seed);
 

@@ -1,7 +1,6 @@
 #include "apps/probe/machine_evaluator.hpp"
 
 #include <array>
-#include <initializer_list>
 #include <span>
 
 #include "basic/error_trapping.hpp"
