@@ -52,11 +52,15 @@ TEST(IntSgnServices, IntReplacesFacWithoutAPopOrAStatus) {
 }
 
 TEST(IntSgnServices, SgnTakesTheSignBitThenTheExponentAndPops) {
-    const std::pair<std::uint64_t, std::int16_t> cases[] = {
+    struct Case {
+        std::uint64_t x;
+        std::int16_t sign;
+    };
+    const Case cases[] = {
         {0x8000'0000'0000'0000, -1}, {0, 0},  {bits(1E-300), 1},           {bits(-7.5), -1},
         {0x000F'FFFF'FFFF'FFFF, 0},  {0x7FF0'0000'0000'0000, 1},          {0xFFFF'FFFF'FFFF'FFFF, -1},
     };
-    for (const auto& [x, sign] : cases) {
+    for (const Case& c : cases) {
         NumberProgram p;
         std::int16_t result = 99;
         std::uint64_t top = 0;
@@ -64,13 +68,13 @@ TEST(IntSgnServices, SgnTakesTheSignBitThenTheExponentAndPops) {
         ASSERT_EQ(p.run([&](basic::Basic& b) {
             p.value(marker).push(b);
             b.set_byte(wa::fp_status, some_status);
-            result = basic::sign(b, p.value(x));
+            result = basic::sign(b, p.value(c.x));
             top = fac(b);
             status = b.byte(wa::fp_status);
         }),
                   0);
-        EXPECT_EQ(result, sign) << "SGN of " << std::hex << x;
-        EXPECT_EQ(top, marker) << "SGN of " << std::hex << x << " pops";
+        EXPECT_EQ(result, c.sign) << "SGN of " << std::hex << c.x;
+        EXPECT_EQ(top, marker) << "SGN of " << std::hex << c.x << " pops";
         EXPECT_EQ(status, some_status);
     }
 }

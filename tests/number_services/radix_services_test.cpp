@@ -55,27 +55,31 @@ TEST(RadixServices, DigitsInScratchAndTheStringWithoutLeadingZeros) {
 }
 
 TEST(RadixServices, OutOfRangeIsErrorSixWithTheValuePopped) {
-    const std::pair<RadixFunction, std::uint64_t> cases[] = {
+    struct OutOfRange {
+        RadixFunction function;
+        std::uint64_t x;
+    };
+    const OutOfRange cases[] = {
         {basic::hex, bits(65536)},         {basic::hex, bits(65535.5)},  // rounds to 65536
         {basic::oct, bits(-32769)},        {basic::bin, bits(1E10)},
         {basic::hex, 0x7FF0'0000'0000'0000}, {basic::oct, 0xFFFF'FFFF'FFFF'FFFF},
     };
-    for (const auto& [function, x] : cases) {
+    for (const OutOfRange& c : cases) {
         NumberProgram p;
         std::uint64_t top = 0;
         int depth = -1;
         const auto error = p.run(
             [&](basic::Basic& b) {
                 p.value(marker).push(b);
-                function(p.value(x)).push(b);
+                c.function(p.value(c.x)).push(b);
             },
             [&](basic::Basic& b) {
                 top = fac(b);
                 depth = string_depth(b);
             });
-        EXPECT_EQ(error, 6) << std::hex << x;
-        EXPECT_EQ(top, marker) << std::hex << x;
-        EXPECT_EQ(depth, 0) << std::hex << x;
+        EXPECT_EQ(error, 6) << std::hex << c.x;
+        EXPECT_EQ(top, marker) << std::hex << c.x;
+        EXPECT_EQ(depth, 0) << std::hex << c.x;
     }
 }
 
