@@ -160,6 +160,35 @@ void MachineEvaluator::push_text(const std::string& text) {
     } while (at < text.size());
 }
 
+// Compiled code's order: a PRINT USING format installed first, the reals
+// pushed from the last to the first (so that the first is FAC), then the
+// texts, and the registers last, since pushing may change AX.
+void MachineEvaluator::load_operands(const Request& request, bool takes_format) {
+    std::size_t first = 0;
+    if (takes_format) {
+        push_text(request.text(0));
+        basic_.call(using_set_format);
+        first = 1;
+    }
+    for (std::size_t i = request.operands.size(); i-- > first;) {
+        if (const Real* x = std::get_if<Real>(&request.operands[i])) {
+            write_words(basic_, program_.reals[i - first].offset, x->bits, 4);
+            basic::Real(program_.reals[i - first]).push(basic_);
+        }
+    }
+    for (std::size_t i = first; i < request.operands.size(); ++i) {
+        if (const std::string* text = std::get_if<std::string>(&request.operands[i])) push_text(*text);
+        if (const Single* s = std::get_if<Single>(&request.operands[i])) {
+            write_words(basic_, program_.single.offset, s->bits, 2);
+        }
+    }
+    auto& r = basic_.regs();
+    r.si = program_.single.offset;  // push_single's operand, store_single's result
+    for (const Operand& operand : request.operands) {
+        if (const Register* reg = std::get_if<Register>(&operand)) r.ax = reg->value;
+    }
+}
+
 Answer MachineEvaluator::evaluate(const Request& request) {
     const ServiceCall call = service_call(request.operation);
     start_from_fresh_state();
@@ -169,37 +198,15 @@ Answer MachineEvaluator::evaluate(const Request& request) {
     basic::trap_errors(
         program_.handler,
         [&] {
-            auto& r = basic_.regs();
-            std::size_t first = 0;
-            if (call.takes_format) {
-                push_text(request.text(0));
-                basic_.call(using_set_format);
-                first = 1;
-            }
-            // Reals are pushed from the last to the first, so that the first is FAC.
-            for (std::size_t i = request.operands.size(); i-- > first;) {
-                if (const Real* x = std::get_if<Real>(&request.operands[i])) {
-                    write_words(basic_, program_.reals[i - first].offset, x->bits, 4);
-                    basic::Real(program_.reals[i - first]).push(basic_);
-                }
-            }
-            for (std::size_t i = first; i < request.operands.size(); ++i) {
-                if (const std::string* text = std::get_if<std::string>(&request.operands[i])) push_text(*text);
-                if (const Single* s = std::get_if<Single>(&request.operands[i])) {
-                    write_words(basic_, program_.single.offset, s->bits, 2);
-                }
-            }
-            r.si = program_.single.offset;
-            // Loaded last: pushing may change AX.
-            for (const Operand& operand : request.operands) {
-                if (const Register* reg = std::get_if<Register>(&operand)) r.ax = reg->value;
-            }
+            load_operands(request, call.takes_format);
             basic_.call(call.service);
+            const auto& r = basic_.regs();
             returned = {r.ax, r.dx, r.zero(), r.carry(), std::uint32_t(read_words(basic_, program_.single.offset, 2)),
                         call.result == Result::text ? top_string(basic_) : std::string()};
         },
         [&] { error = basic::err(basic_); });
 
+    // FAC and fp_status also after an error; the other results only without one.
     const bool raised = error != 0;
     Answer answer{NoValueAnswer{}, std::uint8_t(error)};
     switch (call.result) {

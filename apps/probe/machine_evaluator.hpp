@@ -36,6 +36,7 @@ private:
     MachineEvaluator(basic::Basic& basic, const Program& program);
 
     void start_from_fresh_state();
+    void load_operands(const Request& request, bool takes_format);
     void push_text(const std::string& text);
 
     basic::Basic& basic_;
