@@ -1,13 +1,14 @@
 // realprobe: runs the library's real-number, conversion and formatting
-// services one request line at a time (see the probe protocol).  Until the
-// library lists its number services, every request is answered by the pure
-// routines those services are built on.
+// services one request line at a time (see the probe protocol).  The PRINT
+// USING requests go through the library's services on an emulated palmtop;
+// the others are answered by the pure routines those services are built on.
 #include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "apps/probe/pure_evaluator.hpp"
+#include "apps/probe/service_evaluator.hpp"
 #include "apps/version.hpp"
 
 namespace {
@@ -17,13 +18,15 @@ constexpr const char* usage =
     "Reads probe requests from standard input, one per line, and writes one answer line\n"
     "per request (empty lines and lines beginning with # are echoed).\n"
     "  --pure     answer from the library's number routines without a machine\n"
-    "             (in this version every request is answered that way)\n"
+    "             (without it, using and using_str go through the library's services;\n"
+    "             the other requests are answered from the routines in this version)\n"
     "  --help     show this text\n"
     "  --version  show the version\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    bool pure = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::cout << usage;
@@ -37,9 +40,14 @@ int main(int argc, char** argv) {
             std::cerr << "realprobe: unknown option " << argv[i] << " (try --help)\n";
             return 2;
         }
+        pure = true;
     }
 
-    std::unique_ptr<apps::probe::Evaluator> evaluator = std::make_unique<apps::probe::PureEvaluator>();
+    std::unique_ptr<apps::probe::Evaluator> evaluator;
+    if (pure)
+        evaluator = std::make_unique<apps::probe::PureEvaluator>();
+    else
+        evaluator = std::make_unique<apps::probe::ServiceEvaluator>();
     std::string line;
     while (std::getline(std::cin, line)) {
         if (apps::probe::is_echoed_line(line)) {
