@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/host_entry.hpp"
+#include "platform/rom_entries.hpp"
 #include "runtime/dispatch/library_layout.hpp"
 #include "runtime/dispatch/service.hpp"
 
@@ -73,6 +74,8 @@ std::vector<std::uint8_t> ktrun_image() {
     image.byte(chain + 12, 0xCD);  // int 21h: EXEC
     image.byte(chain + 13, 0x21);
     image.escape(chain + 14, entry::chain_starter_exit);
+
+    image.escape(lay::call_interrupt_return, platform::rom_entry::stop);
 
     image.text(lay::too_big_message, "Program too big$");
     image.text(lay::already_loaded_message, "RTL already loaded\r\n$");
