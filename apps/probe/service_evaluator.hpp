@@ -2,7 +2,8 @@
 // Answers the PRINT USING requests through the library's services on an
 // emulated palmtop: a program pushes the format and calls 54h, then pushes
 // the real (91h) and calls 55h, or pushes the text and calls 56h, and pops
-// the piece.  The other requests go to the pure routines.
+// the piece; an error is trapped and answered with ERR.  The other requests
+// go to the pure routines.
 #include <memory>
 
 #include "apps/probe/evaluator.hpp"
@@ -18,7 +19,6 @@ public:
 
 private:
     struct Palmtop;
-    Answer through_services(const Request& request);
 
     std::unique_ptr<Palmtop> palmtop_;
     PureEvaluator pure_;
