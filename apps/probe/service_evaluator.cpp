@@ -7,7 +7,6 @@
 #include "basic/programs.hpp"
 #include "installer/installer.hpp"
 #include "platform/machine.hpp"
-#include "runtime/dispatch/work_area.hpp"
 #include "runtime/strings/string_stack.hpp"
 
 namespace apps::probe {
