@@ -63,7 +63,7 @@ TEST(StringErrors, ATrappedErrorReleasesTheStatementsStrings) {
                     EXPECT_EQ(b.word(wa::using_start), 0) << row.name << ": the format copy went too";
                     basic::resume(b);
                 });
-            EXPECT_EQ(layout(b), before) << row.name << ": the same blocks, free in the same order, the format's body among them";
+            EXPECT_EQ(layout(b), before) << row.name << ": the same blocks and free list, the format's body back";
             EXPECT_EQ(basic::text(b, big), std::string(20000, 'X')) << row.name;
             EXPECT_EQ(basic::len(b, keep), 20001) << row.name << ": the variable is unchanged";
             // The space is sound: a string of the gap's size still fits, and goes again.
