@@ -12,7 +12,9 @@ bool contiguous(std::uint16_t segment, std::uint16_t offset, std::size_t size) {
 }
 }  // namespace
 
+// memcpy and memmove want valid pointers even for no bytes.
 void Memory::read_block(std::uint16_t segment, std::uint16_t offset, std::span<std::uint8_t> out) const {
+    if (out.empty()) return;
     if (contiguous(segment, offset, out.size())) {
         std::memcpy(out.data(), bytes_.data() + linear(segment, offset), out.size());
         return;
@@ -21,6 +23,7 @@ void Memory::read_block(std::uint16_t segment, std::uint16_t offset, std::span<s
 }
 
 void Memory::write_block(std::uint16_t segment, std::uint16_t offset, std::span<const std::uint8_t> data) {
+    if (data.empty()) return;
     if (contiguous(segment, offset, data.size())) {
         std::memcpy(bytes_.data() + linear(segment, offset), data.data(), data.size());
         return;
@@ -29,6 +32,7 @@ void Memory::write_block(std::uint16_t segment, std::uint16_t offset, std::span<
 }
 
 void Memory::move_block(std::uint16_t segment, std::uint16_t to, std::uint16_t from, std::size_t count) {
+    if (count == 0) return;
     if (contiguous(segment, to, count) && contiguous(segment, from, count)) {
         std::memmove(bytes_.data() + linear(segment, to), bytes_.data() + linear(segment, from), count);
         return;
