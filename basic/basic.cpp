@@ -1,5 +1,8 @@
 #include "basic/basic.hpp"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "basic/program_definition.hpp"
 #include "platform/rom_entries.hpp"
 
@@ -15,7 +18,15 @@ void Basic::call(std::uint8_t service, std::span<const std::uint8_t> inline_oper
     code[1] = 0x62;
     code[2] = service;
     std::copy(inline_operands.begin(), inline_operands.end(), code + 3);
+    const auto& r = machine_.regs();
+    const std::uint16_t bp = r.bp, ds = r.ds, ss = r.ss;
     run_in_window(std::span(code, 3 + inline_operands.size()));
+    // Compiled code keeps its frame pointer and segments across every call.
+    if (r.bp != bp || r.ds != ds || r.ss != ss) {
+        char text[96];
+        std::snprintf(text, sizeof text, "service %02Xh did not keep BP, DS and SS", service);
+        throw platform::MachineFault(text);
+    }
 }
 
 void Basic::interrupt(std::uint8_t number) {

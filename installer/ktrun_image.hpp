@@ -13,6 +13,6 @@ namespace installer {
 std::vector<std::uint8_t> ktrun_image();
 
 constexpr std::string_view banner_text =
-    "\r\nPortfolio Tessel Resident Lib\r\nRev #1.00a  BASIC run-time library, 160 services\r\n\r\n";
+    "\r\nPortfolio Tessel Resident Lib\r\nRev #1.00a  BASIC run-time library\r\n\r\n";
 
 }  // namespace installer

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/bios/keyboard_bios.hpp"
+#include "platform/bios/video_bios.hpp"
 #include "platform/devices/card_slot.hpp"
 #include "platform/dos/dos.hpp"
 #include "platform/palmtop_bios/palmtop_bios.hpp"
@@ -32,6 +34,11 @@ Machine::Machine(MachineConfig config) : config_(std::move(config)) {
     }
     set_vector(0x04, add_rom_routine(rom_entry::overflow_default, "overflow trap (default)", [](Machine&) {}));
     memory_->write16(layout::bios_data_seg, 0x0000, layout::com1_base_port);
+
+    text_console_.set_bell_listener([this] { speaker_.beep(); });
+    add_console_listener([this](std::uint8_t character) { text_console_.put_char(character); });
+    video_bios_ = std::make_unique<VideoBios>(*this, lcd_, text_console_);
+    keyboard_bios_ = std::make_unique<KeyboardBios>(*this, keyboard_);
 
     card_slot_ = std::make_unique<CardSlot>(*this, config_.card);
     palmtop_bios_ = std::make_unique<PalmtopBios>(*this);

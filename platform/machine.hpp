@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/devices/keyboard_queue.hpp"
+#include "platform/devices/lcd.hpp"
+#include "platform/devices/speaker.hpp"
+#include "platform/devices/text_console.hpp"
 #include "platform/host_entry.hpp"
 #include "platform/machine_fault.hpp"
 #include "platform/memory.hpp"
@@ -21,7 +25,9 @@
 namespace platform {
 
 class Dos;
+class KeyboardBios;
 class PalmtopBios;
+class VideoBios;
 class CardSlot;
 class MemoryCard;
 
@@ -96,6 +102,15 @@ public:
         console_listeners_.push_back(std::move(listener));
     }
 
+    // The screen, the keyboard and the speaker.  DOS console output reaches
+    // the text console; its bell sounds the speaker.
+    TextConsole& text_console() { return text_console_; }
+    Lcd& lcd() { return lcd_; }
+    const Lcd& lcd() const { return lcd_; }
+    KeyboardQueue& keyboard() { return keyboard_; }
+    Speaker& speaker() { return speaker_; }
+    KeyboardBios& keyboard_bios() { return *keyboard_bios_; }
+
     // The keyboard BIOS calls this when a program looks for a key and none is
     // visible; `blocking` for a wait, false for a poll.  The front end may feed
     // keys, take a screen dump, or end the run by throwing RunEnded; without a
@@ -128,6 +143,12 @@ private:
     bool stop_requested_ = false;
     std::vector<std::uint8_t> transcript_;
     std::vector<std::function<void(std::uint8_t)>> console_listeners_;
+    TextConsole text_console_;
+    Lcd lcd_{*memory_, text_console_};
+    KeyboardQueue keyboard_;
+    Speaker speaker_;
+    std::unique_ptr<VideoBios> video_bios_;
+    std::unique_ptr<KeyboardBios> keyboard_bios_;
     std::function<void(bool)> no_key_handler_;
     std::unique_ptr<CardSlot> card_slot_;
     std::unique_ptr<PalmtopBios> palmtop_bios_;

@@ -1,0 +1,107 @@
+#include "apps/front_end/options.hpp"
+
+namespace apps {
+
+namespace {
+bool takes_value(const std::string& option) {
+    static const char* const with_value[] = {"--keyboard", "--card",    "--drive",  "--keys",   "--keymap",
+                                             "--screen",   "--png",     "--transcript", "--printer", "--serial",
+                                             "--library",  "--edition"};
+    for (const char* name : with_value)
+        if (option == name) return true;
+    return false;
+}
+}  // namespace
+
+Options parse_options(Command command, const std::vector<std::string>& arguments) {
+    Options options;
+    const bool stakulus = command == Command::stakulus;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string word = arguments[i];
+        if (!options.programs.empty() || word.empty() || word[0] != '-' || word == "-") {
+            if (stakulus) throw UsageError("stakulus takes no program names: " + word);
+            options.programs.push_back(word);
+            continue;
+        }
+        std::string value;
+        if (const auto equals = word.find('='); equals != std::string::npos && word.starts_with("--")) {
+            value = word.substr(equals + 1);
+            word = word.substr(0, equals);
+            if (!takes_value(word)) throw UsageError(word + " takes no value");
+        } else if (takes_value(word)) {
+            if (i + 1 >= arguments.size()) throw UsageError(word + " needs a value");
+            value = arguments[++i];
+        }
+        if (word == "--help" || word == "-h") {
+            options.help = true;
+        } else if (word == "--version") {
+            options.version = true;
+        } else if (word == "--headless") {
+            options.headless = true;
+        } else if (word == "--keyboard") {
+            if (value != "en" && value != "de") throw UsageError("--keyboard takes en or de, not " + value);
+            options.keyboard_layout = value == "de" ? 1 : 0;
+        } else if (word == "--card") {
+            options.card = value;
+        } else if (word == "--drive") {
+            if (value.size() < 3 || (value[0] != 'C' && value[0] != 'c') || value[1] != '=')
+                throw UsageError("--drive takes C=DIR, not " + value);
+            options.drive_c = value.substr(2);
+        } else if (word == "--keys") {
+            options.keys += value;
+        } else if (word == "--keymap" && stakulus) {
+            if (value != "pc" && value != "palmtop") throw UsageError("--keymap takes pc or palmtop, not " + value);
+            options.keymap_pc = value == "pc";
+        } else if (word == "--screen") {
+            options.screen = value;
+        } else if (word == "--png") {
+            options.png = value;
+        } else if (word == "--transcript") {
+            options.transcript = value;
+        } else if (word == "--printer") {
+            options.printer = value;
+        } else if (word == "--serial") {
+            options.serial = value;
+        } else if (word == "--library" && stakulus) {
+            if (value != "card" && value != "resident") throw UsageError("--library takes card or resident, not " + value);
+            options.library_on_card = value == "card";
+        } else if (word == "--edition" && stakulus) {
+            if (value != "2.01" && value != "1.1") throw UsageError("--edition takes 2.01 or 1.1, not " + value);
+            options.edition = value;
+        } else {
+            throw UsageError("unknown option " + word);
+        }
+    }
+    if (!stakulus && options.programs.empty() && !options.help && !options.version)
+        throw UsageError("no program named; try: palmtop KTRUN STAKULUS");
+    return options;
+}
+
+std::string usage_text(Command command) {
+    const std::string common =
+        "  --keyboard en|de       keyboard layout the programs see (default en)\n"
+        "  --card PATH            memory card A: (image file or folder)\n"
+        "  --drive C=DIR          host folder for drive C: (default: a fresh temporary folder)\n"
+        "  --keys KEYS            keys typed ahead: characters, {Enter} {Esc} {F1}..{F10} {Left} ... {dump}, {{ for {\n"
+        "  --headless             no terminal UI: input only from --keys; the run ends when they are used up\n"
+        "  --screen FILE|-        at the end, the screen as text\n"
+        "  --png FILE             at the end, the LCD as a PNG picture\n"
+        "  --transcript FILE|-    every character the console receives, as UTF-8\n"
+        "  --printer FILE         attach a printer that appends to FILE\n"
+        "  --serial pty|loop|IN,OUT  connect the serial port\n"
+        "  --help, --version\n";
+    if (command == Command::stakulus)
+        return "usage: stakulus [options]\n"
+               "The Stakulus RPN calculator on the emulated palmtop (palmtop KTRUN STAKULUS).\n" +
+               common +
+               "  --keymap pc|palmtop    pc (default): a PC key types the character it shows; palmtop: keys unchanged\n"
+               "  --edition 2.01|1.1     which edition to run (default 2.01)\n"
+               "  --library card         run the library in place from KTRUN.RUN on a card instead of resident\n";
+    return "usage: palmtop [options] PROGRAM [ARGS...] [PROGRAM ...]\n"
+           "Runs each PROGRAM (a DOS command name or path, e.g. KTRUN, STAKULUS, A:\\DEMO.COM) in one emulated\n"
+           "palmtop, as if typed at the DOS prompt; exits with the DOS return code of the last one.\n"
+           "A word that names no program is passed to the program before it as its command tail.\n" +
+           common;
+}
+
+}  // namespace apps

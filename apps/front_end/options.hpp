@@ -1,0 +1,42 @@
+#pragma once
+// The command line shared by `palmtop` and `stakulus`.
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace apps {
+
+struct Options {
+    std::uint8_t keyboard_layout = 0;  // --keyboard en|de
+    std::string card;                  // --card PATH
+    std::string drive_c;               // --drive C=DIR
+    std::string keys;                  // --keys KEYS
+    bool keymap_pc = true;             // --keymap pc|palmtop (stakulus)
+    bool headless = false;             // --headless
+    std::string screen;                // --screen FILE|-
+    std::string png;                   // --png FILE
+    std::string transcript;            // --transcript FILE|-
+    std::string printer;               // --printer FILE
+    std::string serial;                // --serial pty|loop|IN,OUT
+    bool library_on_card = false;      // --library card (stakulus)
+    std::string edition = "2.01";      // --edition 2.01|1.1 (stakulus)
+    bool help = false;
+    bool version = false;
+    std::vector<std::string> programs;  // palmtop: the words behind the options, programs and their tails
+};
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class Command { palmtop, stakulus };
+
+// Throws UsageError naming the offending word.
+Options parse_options(Command command, const std::vector<std::string>& arguments);
+
+std::string usage_text(Command command);
+
+}  // namespace apps

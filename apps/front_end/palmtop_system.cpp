@@ -1,0 +1,56 @@
+#include "apps/front_end/palmtop_system.hpp"
+
+#include <cctype>
+
+#include "apps/front_end/builtin_programs.hpp"
+#include "installer/ktrun_image.hpp"
+#include "platform/devices/memory_card.hpp"
+#include "platform/dos/dos.hpp"
+
+namespace apps {
+
+namespace {
+platform::MachineConfig machine_config(const Options& options) {
+    platform::MachineConfig config;
+    config.keyboard_layout = options.keyboard_layout;
+    config.drive_c = options.drive_c;
+    if (!options.card.empty()) config.card = platform::MemoryCard::open(options.card);
+    if (options.library_on_card) {
+        if (!config.card)
+            config.card = std::make_shared<platform::MemoryCard>(platform::MemoryCard::formatted(512, 128 * 1024));
+        if (!config.card->read_file("KTRUN.RUN") && !config.card->add_file("KTRUN.RUN", installer::ktrun_image()))
+            throw std::runtime_error("no room for KTRUN.RUN on the card");
+    }
+    return config;
+}
+}  // namespace
+
+PalmtopSystem::PalmtopSystem(const Options& options)
+    : machine_(std::make_unique<platform::Machine>(machine_config(options))),
+      library_(*machine_),
+      programs_(*machine_) {
+    add_builtin_programs(programs_);
+}
+
+std::vector<PalmtopSystem::Command> PalmtopSystem::commands(const std::vector<std::string>& words) const {
+    std::vector<Command> commands;
+    for (const std::string& word : words) {
+        std::string upper = word;
+        for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+        const bool names_program = machine_->dos().read_file(upper) || machine_->dos().read_file(upper + ".COM");
+        if (names_program || commands.empty()) {
+            commands.push_back({word, {}});
+        } else {
+            commands.back().tail += (commands.back().tail.empty() ? "" : " ") + word;
+        }
+    }
+    return commands;
+}
+
+std::uint16_t PalmtopSystem::run(const std::vector<Command>& commands) {
+    std::uint16_t return_code = 0;
+    for (const Command& command : commands) return_code = machine_->run_command(command.program, command.tail);
+    return return_code;
+}
+
+}  // namespace apps

@@ -1,0 +1,38 @@
+#pragma once
+// One emulated palmtop as the host commands run it: the machine configured
+// from the command line, the library installed, the built-in programs on it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps/front_end/options.hpp"
+#include "basic/programs.hpp"
+#include "installer/installer.hpp"
+#include "platform/machine.hpp"
+
+namespace apps {
+
+class PalmtopSystem {
+public:
+    explicit PalmtopSystem(const Options& options);
+
+    platform::Machine& machine() { return *machine_; }
+
+    // The words behind the options: a word that names a program starts it,
+    // the words that follow until the next program are its command tail.
+    struct Command {
+        std::string program;
+        std::string tail;
+    };
+    std::vector<Command> commands(const std::vector<std::string>& words) const;
+
+    // Runs the commands in order; the DOS return code of the last one.
+    std::uint16_t run(const std::vector<Command>& commands);
+
+private:
+    std::unique_ptr<platform::Machine> machine_;
+    installer::InstalledLibrary library_;
+    basic::Programs programs_;
+};
+
+}  // namespace apps

@@ -1,0 +1,77 @@
+#include "apps/front_end/session.hpp"
+
+#include <cstdio>
+#include <memory>
+
+#include "apps/front_end/output_file.hpp"
+#include "apps/front_end/terminal_ui.hpp"
+#include "platform/bios/keyboard_bios.hpp"
+#include "platform/code_page_437.hpp"
+#include "platform/devices/key_notation.hpp"
+#include "platform/screen/lcd_png.hpp"
+#include "platform/screen/screen_dump.hpp"
+
+namespace apps {
+
+namespace {
+// The transcript shows what the console received: control characters as
+// themselves, every other code as its Unicode character.
+std::string transcript_text(std::uint8_t code) {
+    if (code < 0x20) return std::string(1, char(code));
+    return platform::cp437_to_utf8(code);
+}
+}  // namespace
+
+int run_session(const Options& options, PalmtopSystem& system, const std::vector<PalmtopSystem::Command>& commands,
+                const TerminalKeymap& keymap) {
+    platform::Machine& machine = system.machine();
+    machine.keyboard().push(platform::parse_key_notation(options.keys));
+
+    std::unique_ptr<OutputFile> transcript;
+    if (!options.transcript.empty()) {
+        transcript = std::make_unique<OutputFile>(options.transcript);
+        machine.add_console_listener([&transcript](std::uint8_t code) { transcript->write(transcript_text(code)); });
+    }
+    std::unique_ptr<OutputFile> screen;
+    const auto screen_out = [&]() -> OutputFile& {
+        if (!screen) screen = std::make_unique<OutputFile>(options.screen.empty() ? "-" : options.screen);
+        return *screen;
+    };
+    std::unique_ptr<TerminalUi> terminal;
+    if (!options.headless) terminal = std::make_unique<TerminalUi>(machine, keymap);
+    // A program waits at a blocking read or at its second empty poll in a row:
+    // then a dump marker is taken, or the terminal is asked, or the run ends.
+    machine.set_no_key_handler([&](bool blocking) {
+        const bool waiting = blocking || machine.keyboard_bios().consecutive_empty_polls() >= 2;
+        if (waiting && machine.keyboard().take_dump()) {
+            screen_out().write(platform::screen_dump(machine.lcd()));
+            return;
+        }
+        if (terminal) return terminal->wait_for_keys(blocking);
+        if (waiting) throw platform::RunEnded{};
+    });
+
+    std::uint16_t return_code = 0;
+    bool ended_by_program = true;
+    try {
+        return_code = system.run(commands);
+    } catch (const platform::RunEnded&) {
+        ended_by_program = false;
+    } catch (const TerminalUi::LeaveRequested&) {
+        ended_by_program = false;
+    }
+    if (terminal && ended_by_program) terminal->show_end(return_code);
+    machine.set_no_key_handler({});
+    terminal.reset();
+
+    if (!options.screen.empty()) screen_out().write(platform::screen_dump(machine.lcd()));
+    if (!options.png.empty()) platform::write_lcd_png(machine.lcd(), options.png);
+    return return_code;
+}
+
+int report_failure(const char* command, const std::exception& failure) {
+    std::fprintf(stderr, "%s: %s\n", command, failure.what());
+    return 1;
+}
+
+}  // namespace apps

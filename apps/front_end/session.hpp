@@ -1,0 +1,26 @@
+#pragma once
+// A run of the emulated palmtop from the command line: keys typed ahead,
+// the transcript, dumps and the final screen and picture, in the terminal
+// UI or headless.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "apps/front_end/options.hpp"
+#include "apps/front_end/palmtop_system.hpp"
+
+namespace apps {
+
+// How a key typed at the terminal reaches the palmtop (the calculator's PC
+// keymap); nothing = the key as it is.
+using TerminalKeymap = std::function<std::optional<std::uint16_t>(std::uint16_t bios_key)>;
+
+// Runs `commands`; returns the process exit code (the last DOS return code).
+int run_session(const Options& options, PalmtopSystem& system, const std::vector<PalmtopSystem::Command>& commands,
+                const TerminalKeymap& keymap = {});
+
+// Reports a host failure in one line on standard error, for main().
+int report_failure(const char* command, const std::exception& failure);
+
+}  // namespace apps

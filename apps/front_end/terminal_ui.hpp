@@ -1,0 +1,50 @@
+#pragma once
+// The palmtop in a terminal (ncursesw): the LCD inside a frame, text mode as
+// code page 437 in Unicode, graphics mode as braille (every dot exact), a
+// legend of the host keys beside it.  It answers the keyboard BIOS when a
+// program finds no key: it draws the screen, then reads the terminal (a poll
+// waits a few milliseconds, so an idle program does not burn a core; a
+// blocking read waits for a key).  The terminal is restored on every way
+// out: the object's end, the leave key, SIGTERM and fatal signals.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/machine.hpp"
+
+namespace apps {
+
+class TerminalUi {
+public:
+    // Thrown from the key wait when the user presses the leave key.
+    struct LeaveRequested {};
+
+    static constexpr const char* leave_key_name = "Ctrl-]";
+
+    using Keymap = std::function<std::optional<std::uint16_t>(std::uint16_t bios_key)>;
+    TerminalUi(platform::Machine& machine, Keymap keymap, std::vector<std::string> legend = {});
+    ~TerminalUi();
+    TerminalUi(const TerminalUi&) = delete;
+    TerminalUi& operator=(const TerminalUi&) = delete;
+
+    void draw();
+    // Draws the screen and reads what the user typed: a blocking read waits
+    // for a key, a poll only a few milliseconds.
+    void wait_for_keys(bool blocking);
+    // The last screen with a line saying the programs have ended; waits for a key.
+    void show_end(std::uint16_t return_code);
+
+    // A terminal key as the palmtop key it stands for; nothing for keys that have none.
+    static std::optional<std::uint16_t> palmtop_key(int curses_status, std::uint32_t key);
+
+private:
+
+    platform::Machine& machine_;
+    Keymap keymap_;
+    std::vector<std::string> legend_;
+    std::string status_;
+};
+
+}  // namespace apps

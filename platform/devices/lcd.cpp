@@ -1,0 +1,45 @@
+#include "platform/devices/lcd.hpp"
+
+#include "platform/devices/font_6x8.hpp"
+
+namespace platform {
+namespace {
+bool inside(int x, int y) { return x >= 0 && x < Lcd::width_dots && y >= 0 && y < Lcd::height_dots; }
+
+std::uint32_t byte_address(int x, int y) {
+    return linear(Lcd::display_segment, std::uint16_t(y * Lcd::bytes_per_row + x / 8));
+}
+
+std::uint8_t dot_mask(int x) { return std::uint8_t(0x80 >> (x % 8)); }
+}  // namespace
+
+void Lcd::set_mode(Mode mode) {
+    mode_ = mode;
+    if (mode == Mode::text) {
+        console_.clear();
+    } else {
+        clear_display_memory();
+    }
+}
+
+bool Lcd::pixel(int x, int y) const {
+    return inside(x, y) && (memory_.read8(byte_address(x, y)) & dot_mask(x)) != 0;
+}
+
+void Lcd::set_pixel(int x, int y, bool set) {
+    if (!inside(x, y)) return;
+    const std::uint32_t address = byte_address(x, y);
+    const std::uint8_t old = memory_.read8(address);
+    memory_.write8(address, std::uint8_t(set ? old | dot_mask(x) : old & ~dot_mask(x)));
+}
+
+void Lcd::clear_display_memory() { memory_.fill(display_segment, 0, display_bytes, 0); }
+
+bool Lcd::visible_dot(int x, int y) const {
+    if (mode_ == Mode::graphics) return pixel(x, y);
+    if (!inside(x, y)) return false;
+    const std::uint8_t code = console_.char_at(y / cell_height_dots, x / cell_width_dots);
+    return (glyph_cell_column(code, x % cell_width_dots) >> (y % cell_height_dots)) & 1;
+}
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#include "platform/devices/text_console.hpp"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+constexpr std::uint8_t bell = 0x07;
+constexpr std::uint8_t backspace = 0x08;
+constexpr std::uint8_t line_feed_code = 0x0A;
+constexpr std::uint8_t carriage_return = 0x0D;
+
+bool on_screen(int row, int column) {
+    return row >= 0 && row < TextConsole::rows && column >= 0 && column < TextConsole::columns;
+}
+}  // namespace
+
+void TextConsole::put_char(std::uint8_t code) {
+    cursor_.row = std::min<std::uint8_t>(cursor_.row, rows - 1);
+    cursor_.column = std::min<std::uint8_t>(cursor_.column, columns - 1);
+    switch (code) {
+    case carriage_return:
+        cursor_.column = 0;
+        return;
+    case line_feed_code:
+        line_feed();
+        return;
+    case backspace:
+        if (cursor_.column > 0) --cursor_.column;
+        return;
+    case bell:
+        if (bell_listener_) bell_listener_();
+        return;
+    default:
+        write_at(cursor_.row, cursor_.column, code);
+        if (++cursor_.column == columns) {
+            cursor_.column = 0;
+            line_feed();
+        }
+    }
+}
+
+void TextConsole::write_at_cursor(std::uint8_t code) { write_at(cursor_.row, cursor_.column, code); }
+
+std::uint8_t TextConsole::char_at(int row, int column) const {
+    return on_screen(row, column) ? cells_[row * columns + column] : 0;
+}
+
+void TextConsole::write_at(int row, int column, std::uint8_t code) {
+    if (on_screen(row, column)) cells_[row * columns + column] = code;
+}
+
+void TextConsole::clear() {
+    cells_.fill(blank);
+    cursor_ = {};
+}
+
+void TextConsole::scroll_up() {
+    std::copy(cells_.begin() + columns, cells_.end(), cells_.begin());
+    std::fill(cells_.end() - columns, cells_.end(), blank);
+}
+
+void TextConsole::line_feed() {
+    if (cursor_.row == rows - 1) {
+        scroll_up();
+    } else {
+        ++cursor_.row;
+    }
+}
+
+}  // namespace platform

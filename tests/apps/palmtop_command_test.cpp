@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include "installer/ktrun_image.hpp"
+#include "support/command.hpp"
+
+using test_support::app_path;
+using test_support::run_command_line;
+
+TEST(PalmtopCommand, InstallerTwiceShowsTwoBannersAndOneRefusal) {
+    const auto result = run_command_line(app_path("palmtop") + " --headless --transcript - KTRUN KTRUN");
+    EXPECT_EQ(result.exit_code, 0);
+    const std::string banner(installer::banner_text);
+    EXPECT_EQ(result.output, banner + banner + "RTL already loaded\r\n");
+}
+
+TEST(PalmtopCommand, ScreenDumpIsEightLinesOfFortyCharacters) {
+    const auto result = run_command_line(app_path("palmtop") + " --headless --screen - KTRUN");
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.output,
+              std::string(40, ' ') + "\n" + "Portfolio Tessel Resident Lib           \n" +
+                  "Rev #1.00a  BASIC run-time library      \n" + std::string(40, ' ') + "\n" +
+                  std::string(40, ' ') + "\n" + std::string(40, ' ') + "\n" + std::string(40, ' ') + "\n" +
+                  std::string(40, ' ') + "\n");
+}
+
+TEST(PalmtopCommand, UnknownProgramAndBadOptionFailWithOneLine) {
+    const auto missing = run_command_line(app_path("palmtop") + " --headless NOSUCH 2>&1");
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_EQ(missing.output, "palmtop: Bad command or file name: NOSUCH\n");
+    const auto bad = run_command_line(app_path("palmtop") + " --keyboard fr KTRUN 2>/dev/null");
+    EXPECT_EQ(bad.exit_code, 2);
+}

@@ -1,0 +1,62 @@
+// Drives the terminal UI in tmux as a person would: start it, look, type, leave.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "support/command.hpp"
+
+using test_support::app_path;
+using test_support::run_command_line;
+
+namespace {
+class Tmux {
+public:
+    explicit Tmux(const std::string& command, int width = 100, int height = 24)
+        : socket_("kt-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++)) {
+        run("new-session -d -x " + std::to_string(width) + " -y " + std::to_string(height) + " '" + command + "'");
+    }
+    ~Tmux() { run("kill-server"); }
+    std::string screen() { return run("capture-pane -p").output; }
+    void keys(const std::string& keys) { run("send-keys " + keys); }
+    // Waits until the screen shows `text`, for at most two seconds.
+    bool wait_for(const std::string& text) {
+        for (int i = 0; i < 100; ++i) {
+            if (screen().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+private:
+    test_support::CommandResult run(const std::string& arguments) {
+        return run_command_line("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+    }
+    static inline int counter_ = 0;
+    std::string socket_;
+};
+
+bool tmux_present() { return run_command_line("command -v tmux >/dev/null").exit_code == 0; }
+}  // namespace
+
+TEST(TerminalUi, ShowsTheScreenInAFrameWithTheLegendAndEndsOnAKey) {
+    if (!tmux_present()) GTEST_SKIP() << "tmux is not installed";
+    Tmux tmux(app_path("palmtop") + " KTRUN; echo exited=$?; sleep 5");
+    ASSERT_TRUE(tmux.wait_for("Press a key")) << tmux.screen();
+    const std::string screen = tmux.screen();
+    EXPECT_NE(screen.find("║Portfolio Tessel Resident Lib           ║"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Ctrl-]  leave the emulator"), std::string::npos) << screen;
+    tmux.keys("x");
+    EXPECT_TRUE(tmux.wait_for("exited=0")) << tmux.screen();
+}
+
+TEST(TerminalUi, TooSmallTerminalIsToldSoAndAKeyStillLeaves) {
+    if (!tmux_present()) GTEST_SKIP() << "tmux is not installed";
+    Tmux tmux(app_path("palmtop") + " KTRUN; echo exited=$?; sleep 5", 36, 8);
+    ASSERT_TRUE(tmux.wait_for("too small")) << tmux.screen();
+    tmux.keys("C-]");
+    EXPECT_TRUE(tmux.wait_for("exited=0")) << tmux.screen();
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Running the project's host commands from a test, as a user's shell would.
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace test_support {
+
+struct CommandResult {
+    std::string output;  // standard output
+    int exit_code = -1;
+};
+
+inline std::string app_path(const std::string& name) { return std::string(KT_APPS_DIR) + "/" + name; }
+
+// Runs `command_line` through the shell with no input; standard error goes to the test's log.
+inline CommandResult run_command_line(const std::string& command_line) {
+    CommandResult result;
+    std::FILE* pipe = ::popen((command_line + " </dev/null").c_str(), "r");
+    if (!pipe) return result;
+    std::array<char, 4096> buffer{};
+    std::size_t count = 0;
+    while ((count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), count);
+    const int status = ::pclose(pipe);
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+}  // namespace test_support
