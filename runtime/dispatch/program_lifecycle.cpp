@@ -58,6 +58,8 @@ void reset_string_space(Runtime& runtime) {
     memory.write16(s, h::free_prev, h::sentinel);
     memory.write16(s, h::free_at_top, std::uint16_t(runtime.word(work_area::string_space_size) - h::size));
     memory.write16(s, h::first_free_offset, h::size);
+    // The PRINT USING format copy was a body too: a later format must not release its old place.
+    runtime.set_word(work_area::using_start, 0);
 }
 
 }  // namespace runtime

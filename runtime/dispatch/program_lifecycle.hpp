@@ -17,7 +17,7 @@ void shut_down(Runtime& runtime);
 void leave_through_exit_stub(Runtime& runtime, std::uint16_t stub_seg, std::uint16_t stub_offset,
                              std::uint16_t card_mapping);
 
-// The string space emptied: the free list, the top, the first free offset.
+// The string space emptied: the free list, the top, the first free offset, and no PRINT USING format.
 void reset_string_space(Runtime& runtime);
 
 }  // namespace runtime

@@ -1,0 +1,162 @@
+#include "basic/strings.hpp"
+
+#include <vector>
+
+#include "runtime/dispatch/work_area.hpp"
+
+namespace basic {
+
+namespace {
+constexpr std::uint16_t descriptor_bytes = 4;
+
+// An operation on the top string: the operand pushed, AX (and BX) loaded, the call.
+String on_top(std::uint8_t service, String x, std::int16_t ax = 0, std::int16_t bx = 0) {
+    return String::pushed_by([=](Basic& b) {
+        x.push(b);
+        b.regs().ax = std::uint16_t(ax);
+        b.regs().bx = std::uint16_t(bx);
+        b.call(service);
+    });
+}
+
+std::int16_t integer_result(Basic& b, std::uint8_t service, const String& x) {
+    x.push(b);
+    b.call(service);
+    return std::int16_t(b.regs().ax);
+}
+
+void store(Basic& b, std::uint8_t service, StringVar target, const String& value) {
+    value.push(b);
+    b.regs().si = target.offset;
+    b.call(service);
+}
+}  // namespace
+
+StringVar string_variable(ProgramDefinition& definition) { return {definition.variable(descriptor_bytes)}; }
+
+StringConst string_constant(ProgramDefinition& definition, std::string_view text) {
+    return {definition.constant(text)};
+}
+
+String::String(StringVar variable)
+    : emit_([variable](Basic& b) {
+          b.regs().si = variable.offset;
+          b.call(0x22);
+      }) {}
+
+String::String(StringConst constant)
+    : emit_([constant](Basic& b) {
+          b.regs().si = constant.offset;
+          b.call(0x24);
+      }) {}
+
+String String::scratch() {
+    return String([](Basic& b) { b.call(0x23); });
+}
+
+String String::pushed_by(std::function<void(Basic&)> pushes) { return String(std::move(pushes)); }
+
+String operator+(String left, String right) {
+    return String([left = std::move(left), right = std::move(right)](Basic& b) {
+        left.push(b);
+        right.push(b);
+        b.call(0x0D);
+    });
+}
+
+void String::push(Basic& basic) const { emit_(basic); }
+
+String left(String x, std::int16_t n) { return on_top(0x80, std::move(x), n); }
+String right(String x, std::int16_t n) { return on_top(0x87, std::move(x), n); }
+String mid(String x, std::int16_t p) { return on_top(0x81, std::move(x), p); }
+String mid(String x, std::int16_t p, std::int16_t n) { return on_top(0x82, std::move(x), n, p); }
+String lcase(String x) { return on_top(0x7F, std::move(x)); }
+String ucase(String x) { return on_top(0x8D, std::move(x)); }
+String string_of(std::int16_t n, String x) { return on_top(0x8B, std::move(x), n); }
+String using_string(String x) { return on_top(0x56, std::move(x)); }
+
+String using_number() {
+    return String::pushed_by([](Basic& b) { b.call(0x55); });
+}
+
+void let(Basic& basic, StringVar target, const String& value) { store(basic, 0x4A, target, value); }
+void lset(Basic& basic, StringVar target, const String& value) { store(basic, 0x25, target, value); }
+void rset(Basic& basic, StringVar target, const String& value) { store(basic, 0x47, target, value); }
+
+void mid_assign(Basic& basic, StringVar target, std::int16_t p, const String& value) {
+    value.push(basic);
+    basic.regs().si = target.offset;
+    basic.regs().ax = std::uint16_t(p);
+    basic.call(0x26);
+}
+
+void mid_assign(Basic& basic, StringVar target, std::int16_t p, std::int16_t n, const String& value) {
+    value.push(basic);
+    basic.regs().si = target.offset;
+    basic.regs().bx = std::uint16_t(p);
+    basic.regs().ax = std::uint16_t(n);
+    basic.call(0x27);
+}
+
+void free_string(Basic& basic, StringVar target) {
+    basic.regs().si = target.offset;
+    basic.call(0x45);
+    basic.set_word(target.offset, 0);
+    basic.set_word(std::uint16_t(target.offset + 2), 0);
+}
+
+void using_format(Basic& basic, const String& format) {
+    format.push(basic);
+    basic.call(0x54);
+}
+
+std::int16_t len(Basic& basic, const String& x) { return integer_result(basic, 0x67, x); }
+std::int16_t asc(Basic& basic, const String& x) { return integer_result(basic, 0x58, x); }
+std::int16_t cvi(Basic& basic, const String& x) { return integer_result(basic, 0x5D, x); }
+
+std::int16_t instr(Basic& basic, const String& a, const String& b) {
+    a.push(basic);
+    b.push(basic);
+    basic.call(0x64);
+    return std::int16_t(basic.regs().ax);
+}
+
+std::int16_t instr(Basic& basic, std::int16_t n, const String& a, const String& b) {
+    a.push(basic);
+    b.push(basic);
+    basic.regs().ax = std::uint16_t(n);
+    basic.call(0x65);
+    return std::int16_t(basic.regs().ax);
+}
+
+StringOrder compare(Basic& basic, const String& a, const String& b) {
+    a.push(basic);
+    b.push(basic);
+    basic.call(0x09);
+    return {basic.regs().zero(), basic.regs().carry()};
+}
+
+void push_val(Basic& basic, const String& x) {
+    x.push(basic);
+    basic.call(0x76);
+}
+
+void push_cvd(Basic& basic, const String& x) {
+    x.push(basic);
+    basic.call(0x5C);
+}
+
+void push_cvs(Basic& basic, const String& x) {
+    x.push(basic);
+    basic.call(0x5E);
+}
+
+std::string text(Basic& basic, StringVar variable) {
+    const std::uint16_t length = basic.word(variable.offset) & 0x7FFF;
+    const std::uint16_t body = basic.word(std::uint16_t(variable.offset + 2));
+    std::vector<std::uint8_t> bytes(length);
+    basic.memory().read_block(basic.word(runtime::work_area::string_seg), body, bytes);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace basic

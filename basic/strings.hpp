@@ -1,0 +1,98 @@
+#pragma once
+// String variables, string constants and string expressions as compiled
+// code has them.
+//
+// A string variable is a 4-byte descriptor in the data segment; a string
+// constant is a counted string in the program's constant area.  A string
+// expression is a small tree; evaluating it emits the service calls
+// compiled code would: the operands pushed on the library's string stack
+// from left to right (22h for a variable, a reference; 24h for a constant,
+// a temporary copy), then the operation, whose result replaces its
+// operands there.  Integer arguments go in AX (and BX for the start of a
+// MID$ with a length).  Statements pop the final value: LET (4Ah) hands a
+// temporary's body to the variable, LSET, RSET and MID$ (25h, 47h, 26h,
+// 27h) write into its body.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "basic/basic.hpp"
+#include "basic/program_definition.hpp"
+
+namespace basic {
+
+struct StringVar {
+    std::uint16_t offset = 0;  // of its descriptor in the data segment
+};
+struct StringConst {
+    std::uint16_t offset = 0;  // in the constant area
+};
+
+// Storage declared while the program is defined.
+StringVar string_variable(ProgramDefinition& definition);
+StringConst string_constant(ProgramDefinition& definition, std::string_view text);
+
+class String {
+public:
+    String(StringVar variable);    // 22h
+    String(StringConst constant);  // 24h
+    // The counted string compiled code has put into the scratch buffer (23h).
+    static String scratch();
+    // A string another service leaves on the string stack (STR$, CHR$, INKEY$...):
+    // `pushes` makes the calls, with any operands they need.
+    static String pushed_by(std::function<void(Basic&)> pushes);
+
+    friend String operator+(String left, String right);  // 0Dh
+
+    // Leaves the value on top of the string stack.
+    void push(Basic& basic) const;
+
+private:
+    explicit String(std::function<void(Basic&)> emit) : emit_(std::move(emit)) {}
+    std::function<void(Basic&)> emit_;
+};
+
+String left(String x, std::int16_t n);                  // 80h
+String right(String x, std::int16_t n);                 // 87h
+String mid(String x, std::int16_t p);                   // 81h
+String mid(String x, std::int16_t p, std::int16_t n);   // 82h
+String lcase(String x);                                 // 7Fh
+String ucase(String x);                                 // 8Dh
+String string_of(std::int16_t n, String x);             // 8Bh, STRING$(n, x$)
+String using_number();                                  // 55h: FAC through the next numeric field
+String using_string(String x);                          // 56h
+
+// Statements.
+void let(Basic& basic, StringVar target, const String& value);  // 4Ah
+void lset(Basic& basic, StringVar target, const String& value);  // 25h
+void rset(Basic& basic, StringVar target, const String& value);  // 47h
+void mid_assign(Basic& basic, StringVar target, std::int16_t p, const String& value);                  // 26h
+void mid_assign(Basic& basic, StringVar target, std::int16_t p, std::int16_t n, const String& value);  // 27h
+// The variable's body released (45h) and the variable emptied, as ERASE does.
+void free_string(Basic& basic, StringVar target);
+void using_format(Basic& basic, const String& format);  // 54h
+
+// Functions with an integer result.
+std::int16_t len(Basic& basic, const String& x);   // 67h
+std::int16_t asc(Basic& basic, const String& x);   // 58h
+std::int16_t cvi(Basic& basic, const String& x);   // 5Dh
+std::int16_t instr(Basic& basic, const String& a, const String& b);                  // 64h
+std::int16_t instr(Basic& basic, std::int16_t n, const String& a, const String& b);  // 65h
+
+// 09h: the flags an unsigned comparison of a$ with b$ leaves.
+struct StringOrder {
+    bool equal = false;  // ZF
+    bool below = false;  // CF
+};
+StringOrder compare(Basic& basic, const String& a, const String& b);
+
+// Functions with a real result, left on top of the real-number stack (FAC).
+void push_val(Basic& basic, const String& x);  // 76h
+void push_cvd(Basic& basic, const String& x);  // 5Ch
+void push_cvs(Basic& basic, const String& x);  // 5Eh
+
+// The characters a variable holds now, read through its descriptor.
+std::string text(Basic& basic, StringVar variable);
+
+}  // namespace basic

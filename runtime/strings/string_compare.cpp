@@ -1,0 +1,23 @@
+// Service 09h string_compare: a$ (below) against b$ (top), byte by byte as
+// unsigned values, the shorter string the smaller when one begins the
+// other; the result in ZF (equal) and CF (a$ below b$).
+#include <algorithm>
+
+#include "runtime/dispatch/runtime.hpp"
+#include "runtime/strings/string_services.hpp"
+#include "runtime/strings/string_stack.hpp"
+
+namespace runtime {
+
+void string_compare(Runtime& runtime) {
+    const std::vector<std::uint8_t> a = string_bytes(runtime, string_entry(runtime, 1));
+    const std::vector<std::uint8_t> b = string_bytes(runtime, string_entry(runtime, 0));
+    const auto order = std::lexicographical_compare_three_way(a.begin(), a.end(), b.begin(), b.end());
+    pop_release(runtime);
+    pop_release(runtime);
+    runtime.regs().set_zero(order == 0);
+    runtime.regs().set_carry(order < 0);
+    runtime.return_with_flags();
+}
+
+}  // namespace runtime

@@ -1,0 +1,59 @@
+// Services 22h, 23h, 24h, 45h and 4Ah: strings between variables, constants,
+// the scratch buffer and the string stack.
+#include <vector>
+
+#include "runtime/dispatch/runtime.hpp"
+#include "runtime/dispatch/work_area.hpp"
+#include "runtime/strings/string_services.hpp"
+#include "runtime/strings/string_space.hpp"
+#include "runtime/strings/string_stack.hpp"
+
+namespace runtime {
+
+namespace {
+namespace wa = work_area;
+
+std::vector<std::uint8_t> counted_string(Runtime& runtime, std::uint16_t segment, std::uint16_t at) {
+    std::vector<std::uint8_t> characters(runtime.memory().read8(segment, at));
+    runtime.memory().read_block(segment, std::uint16_t(at + 1), characters);
+    return characters;
+}
+}  // namespace
+
+void push_string_var(Runtime& runtime) {
+    const StringDescriptor variable = read_descriptor(runtime, runtime.regs().si);
+    push_string(runtime, {std::uint16_t(variable.length_word | 0x8000), variable.offset});
+}
+
+void push_scratch_string(Runtime& runtime) {
+    push_new_string(runtime, counted_string(runtime, runtime.data_seg(), wa::scratch));
+}
+
+void push_string_const(Runtime& runtime) {
+    const std::uint16_t at = std::uint16_t(runtime.word(wa::constant_area_offset) + runtime.regs().si);
+    push_new_string(runtime, counted_string(runtime, runtime.word(wa::code_base_seg), at));
+}
+
+void free_string_var(Runtime& runtime) {
+    // A FIELD variable's characters lie in a record buffer the variable does not own.
+    const StringDescriptor variable = read_descriptor(runtime, runtime.regs().si);
+    if (!variable.is_reference()) release_string(runtime, variable.offset);
+}
+
+void assign_string(Runtime& runtime) {
+    const std::uint16_t at = runtime.regs().si;
+    const StringDescriptor previous = read_descriptor(runtime, at);
+    StringDescriptor value = string_entry(runtime);
+    if (value.is_reference()) {
+        // Copied while the source is intact, so a$ = a$ copies before the old body goes.
+        const std::uint16_t copy = allocate_string(runtime, value.length());
+        const std::vector<std::uint8_t> characters = string_bytes(runtime, value);
+        runtime.memory().write_block(runtime.word(wa::string_seg), copy, characters);
+        value = StringDescriptor::temporary(value.length(), copy);
+    }
+    pop_string_entry(runtime);
+    write_descriptor(runtime, at, value);
+    if (!previous.is_reference()) release_string(runtime, previous.offset);
+}
+
+}  // namespace runtime

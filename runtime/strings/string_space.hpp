@@ -1,0 +1,94 @@
+#pragma once
+// The string space: one segment per program, tiled from offset 10h up to
+// the top by boundary-tagged blocks, with a circular doubly linked list of
+// free blocks through the sentinel block at offset 8.  StringSpace is a view
+// of that segment in emulated memory; it holds no state of its own.
+//
+// A block of s data bytes (s < 8000h) takes s + 8 bytes: the head tag at +0,
+// the free-list links at +2 (next) and +4 (previous), the characters from +6,
+// the trailing tag at +6+s.  Both tags hold s, with bit 15 set while the
+// block is in use.  A body's offset is always a block start + 6.
+//
+// Nothing here trusts the bookkeeping: every block, tag and link is checked
+// before it is used, so damaged bookkeeping is error 242 and no write ever
+// lands outside the blocks below the top.
+#include <cstdint>
+
+#include "platform/memory.hpp"
+
+namespace runtime {
+
+class Runtime;
+
+namespace string_error {
+constexpr std::uint16_t out_of_space = 14;  // no free block fits and the top has too little room
+constexpr std::uint16_t too_long = 15;      // a result of 32768 characters or more
+constexpr std::uint16_t stack_full = 16;    // a push onto a string stack that holds 32 entries
+constexpr std::uint16_t damaged = 242;      // double release, tags that disagree, broken links
+}  // namespace string_error
+
+namespace string_block {
+constexpr std::uint16_t in_use = 0x8000;
+constexpr std::uint16_t size_mask = 0x7FFF;
+constexpr std::uint16_t next_link = 2;
+constexpr std::uint16_t previous_link = 4;
+constexpr std::uint16_t data = 6;      // from the block start to its characters
+constexpr std::uint16_t overhead = 8;  // head tag, links, trailing tag
+constexpr std::uint16_t split_minimum = 10;  // a smaller remainder is handed out with the block
+}  // namespace string_block
+
+struct Allocation {
+    std::uint16_t offset = 0;  // of the characters; 0 for an empty string, which has no block
+    std::uint16_t error = 0;   // 0, or 14 (nothing changed), or 242
+};
+
+class StringSpace {
+public:
+    // `size_bytes` is the space's length, 10000h for a full segment.
+    StringSpace(platform::Memory& memory, std::uint16_t segment, std::uint32_t size_bytes)
+        : memory_(memory), segment_(segment), size_(size_bytes) {}
+
+    // First fit through the free list, then the top; the length is taken modulo 32768.
+    Allocation allocate(std::uint16_t length);
+    // Gives a body back, merging it with free neighbours; 0, or 242 with nothing changed.
+    std::uint16_t release(std::uint16_t offset);
+
+    std::uint16_t segment() const { return segment_; }
+    std::uint32_t size() const { return size_; }
+    std::uint16_t free_count() const;  // header word 0
+    std::uint32_t top() const;         // header word 2; 10000h when a full segment is used up
+    // Whether [offset, offset + length) lies inside the blocks below the top,
+    // the only bytes a service may write through a descriptor.
+    bool holds(std::uint16_t offset, std::uint16_t length) const;
+
+    std::uint16_t word(std::uint32_t offset) const { return memory_.read16(segment_, std::uint16_t(offset)); }
+
+private:
+    void set_word(std::uint32_t offset, std::uint16_t value) {
+        memory_.write16(segment_, std::uint16_t(offset), value);
+    }
+    void set_top(std::uint32_t top, std::uint32_t free_count);
+    void set_tags(std::uint32_t block, std::uint16_t tag);
+    std::uint16_t next(std::uint32_t block) const { return word(block + string_block::next_link); }
+    std::uint16_t previous(std::uint32_t block) const { return word(block + string_block::previous_link); }
+
+    bool header_sound() const;
+    bool is_link(std::uint32_t block) const;
+    bool is_free_block(std::uint32_t block) const;
+    std::uint32_t most_free_blocks() const;
+    void unlink(std::uint32_t block);
+    void append_to_free_list(std::uint32_t block);
+
+    platform::Memory& memory_;
+    std::uint16_t segment_ = 0;
+    std::uint32_t size_ = 0;
+};
+
+// The running program's string space (`string_seg`, `string_space_size`).
+StringSpace string_space(Runtime& runtime);
+
+// allocate and release for services: a failure raises its error.
+std::uint16_t allocate_string(Runtime& runtime, std::uint16_t length);
+void release_string(Runtime& runtime, std::uint16_t offset);
+
+}  // namespace runtime

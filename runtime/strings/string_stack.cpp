@@ -1,0 +1,126 @@
+#include "runtime/strings/string_stack.hpp"
+
+#include "runtime/dispatch/runtime.hpp"
+#include "runtime/dispatch/work_area.hpp"
+#include "runtime/strings/string_space.hpp"
+
+namespace runtime {
+
+namespace {
+namespace wa = work_area;
+
+// The stack's room ends where `string_sp` itself lies.
+constexpr std::uint16_t room_end = wa::string_sp;
+
+bool stack_sound(std::uint16_t base, std::uint16_t sp) {
+    return base >= wa::string_stack_bottom && base <= room_end && sp >= wa::string_stack_bottom && sp <= base &&
+           (base - sp) % descriptor_size == 0;
+}
+
+// `string_sp`, raising 242 when it does not stand on an entry of the stack.
+std::uint16_t checked_sp(Runtime& runtime) {
+    const std::uint16_t sp = runtime.word(wa::string_sp);
+    if (!stack_sound(runtime.word(wa::string_stack_base), sp)) runtime.raise(string_error::damaged);
+    return sp;
+}
+
+// The real-number stack lies right below the 32 entries: a push beyond them is error 16.
+std::uint16_t sp_for_push(Runtime& runtime) {
+    const std::uint16_t sp = checked_sp(runtime);
+    if (sp < wa::string_stack_bottom + descriptor_size) runtime.raise(string_error::stack_full);
+    return std::uint16_t(sp - descriptor_size);
+}
+}  // namespace
+
+StringDescriptor read_descriptor(Runtime& runtime, std::uint16_t at) {
+    return {runtime.word(at), runtime.word(std::uint16_t(at + 2))};
+}
+
+void write_descriptor(Runtime& runtime, std::uint16_t at, StringDescriptor descriptor) {
+    runtime.set_word(at, descriptor.length_word);
+    runtime.set_word(std::uint16_t(at + 2), descriptor.offset);
+}
+
+std::vector<std::uint8_t> string_bytes(Runtime& runtime, StringDescriptor descriptor) {
+    std::vector<std::uint8_t> bytes(descriptor.length());
+    runtime.memory().read_block(runtime.word(wa::string_seg), descriptor.offset, bytes);
+    return bytes;
+}
+
+std::uint16_t string_depth(Runtime& runtime) {
+    const std::uint16_t sp = checked_sp(runtime);
+    return std::uint16_t((runtime.word(wa::string_stack_base) - sp) / descriptor_size);
+}
+
+StringDescriptor string_entry(Runtime& runtime, std::uint16_t below) {
+    if (string_depth(runtime) <= below) runtime.raise(string_error::damaged);
+    return read_descriptor(runtime, std::uint16_t(runtime.word(wa::string_sp) + below * descriptor_size));
+}
+
+void replace_top_string(Runtime& runtime, StringDescriptor descriptor) {
+    string_entry(runtime);
+    write_descriptor(runtime, runtime.word(wa::string_sp), descriptor);
+}
+
+void push_string(Runtime& runtime, StringDescriptor descriptor) {
+    const std::uint16_t sp = sp_for_push(runtime);
+    runtime.set_word(wa::string_sp, sp);
+    write_descriptor(runtime, sp, descriptor);
+}
+
+StringDescriptor pop_string_entry(Runtime& runtime) {
+    const StringDescriptor top = string_entry(runtime);
+    runtime.set_word(wa::string_sp, std::uint16_t(runtime.word(wa::string_sp) + descriptor_size));
+    return top;
+}
+
+void push_new_string(Runtime& runtime, std::span<const std::uint8_t> characters) {
+    if (characters.size() > string_block::size_mask) runtime.raise(string_error::too_long);
+    const std::uint16_t length = std::uint16_t(characters.size());
+    // Checked first, so that a full stack does not leave a body nobody owns.
+    sp_for_push(runtime);
+    const std::uint16_t offset = allocate_string(runtime, length);
+    push_allocated(runtime, length, offset);
+    runtime.memory().write_block(runtime.word(wa::string_seg), offset, characters);
+}
+
+void push_allocated(Runtime& runtime, std::uint16_t length, std::uint16_t offset) {
+    push_string(runtime, StringDescriptor::temporary(length, offset));
+}
+
+void pop_release(Runtime& runtime) {
+    const StringDescriptor top = pop_string_entry(runtime);
+    if (!top.is_reference()) release_string(runtime, top.offset);
+}
+
+std::vector<std::uint8_t> pop_string(Runtime& runtime) {
+    std::vector<std::uint8_t> bytes = string_bytes(runtime, string_entry(runtime));
+    pop_release(runtime);
+    return bytes;
+}
+
+void release_keep(Runtime& runtime) {
+    const StringDescriptor top = string_entry(runtime);
+    if (!top.is_reference()) release_string(runtime, top.offset);
+}
+
+std::uint16_t release_all_temporaries(Runtime& runtime) {
+    const std::uint16_t base = runtime.word(wa::string_stack_base);
+    const std::uint16_t sp = runtime.word(wa::string_sp);
+    std::uint16_t first_error = 0;
+    if (stack_sound(base, sp)) {
+        StringSpace space = string_space(runtime);
+        for (std::uint16_t at = sp; at < base; at = std::uint16_t(at + descriptor_size)) {
+            const StringDescriptor entry = read_descriptor(runtime, at);
+            if (entry.is_reference()) continue;
+            const std::uint16_t error = space.release(entry.offset);
+            if (first_error == 0) first_error = error;
+        }
+    } else {
+        first_error = string_error::damaged;
+    }
+    runtime.set_word(wa::string_sp, base);
+    return first_error;
+}
+
+}  // namespace runtime

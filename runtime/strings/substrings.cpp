@@ -1,0 +1,86 @@
+// The substring functions LEFT$, MID$, RIGHT$ (80h, 81h, 82h, 87h) and the
+// case conversions LCASE$, UCASE$ (7Fh, 8Dh): their arguments checked, a
+// part of the top string copied into a new body, which takes the
+// operand's place.  Integer arguments are signed words.
+#include <algorithm>
+
+#include "runtime/dispatch/runtime.hpp"
+#include "runtime/dispatch/work_area.hpp"
+#include "runtime/strings/string_arguments.hpp"
+#include "runtime/strings/string_services.hpp"
+#include "runtime/strings/string_space.hpp"
+#include "runtime/strings/string_stack.hpp"
+
+namespace runtime {
+
+namespace {
+using Conversion = std::uint8_t (*)(std::uint8_t);
+
+std::uint8_t unchanged(std::uint8_t c) { return c; }
+std::uint8_t to_lower(std::uint8_t c) { return c >= 'A' && c <= 'Z' ? std::uint8_t(c + 0x20) : c; }
+std::uint8_t to_upper(std::uint8_t c) { return c >= 'a' && c <= 'z' ? std::uint8_t(c - 0x20) : c; }
+
+// `count` characters from position `from` (0-based) of the top string, so
+// that from + count never exceeds its length.
+struct Part {
+    std::uint16_t from = 0;
+    std::uint16_t count = 0;
+};
+
+void replace_by_part(Runtime& runtime, StringDescriptor operand, Part part, Conversion convert = unchanged) {
+    const std::uint16_t body = allocate_string(runtime, part.count);
+    std::vector<std::uint8_t> characters(part.count);
+    const std::uint16_t segment = runtime.word(work_area::string_seg);
+    runtime.memory().read_block(segment, std::uint16_t(operand.offset + part.from), characters);
+    std::transform(characters.begin(), characters.end(), characters.begin(), convert);
+    runtime.memory().write_block(segment, body, characters);
+    release_keep(runtime);
+    replace_top_string(runtime, StringDescriptor::temporary(part.count, body));
+}
+
+// Characters from position p (from 1) to the end: none when p is beyond it.
+Part from_position(std::uint16_t length, std::int16_t p) {
+    const int count = std::max(0, int(length) - (p - 1));
+    return {std::uint16_t(count == 0 ? 0 : p - 1), std::uint16_t(count)};
+}
+}  // namespace
+
+void left(Runtime& runtime) {
+    const std::int16_t n = checked_count(runtime, runtime.regs().ax);
+    const StringDescriptor x = string_entry(runtime);
+    replace_by_part(runtime, x, {0, std::uint16_t(std::min<int>(x.length(), n))});
+}
+
+void right(Runtime& runtime) {
+    const std::int16_t n = checked_count(runtime, runtime.regs().ax);
+    const StringDescriptor x = string_entry(runtime);
+    const std::uint16_t count = std::uint16_t(std::min<int>(x.length(), n));
+    replace_by_part(runtime, x, {std::uint16_t(x.length() - count), count});
+}
+
+void mid_from(Runtime& runtime) {
+    const std::int16_t p = checked_position(runtime, runtime.regs().ax);
+    const StringDescriptor x = string_entry(runtime);
+    replace_by_part(runtime, x, from_position(x.length(), p));
+}
+
+void mid(Runtime& runtime) {
+    const std::int16_t n = checked_count(runtime, runtime.regs().ax);
+    const std::int16_t p = checked_position(runtime, runtime.regs().bx);
+    const StringDescriptor x = string_entry(runtime);
+    Part part = from_position(x.length(), p);
+    part.count = std::uint16_t(std::min<int>(part.count, n));
+    replace_by_part(runtime, x, part);
+}
+
+void lcase(Runtime& runtime) {
+    const StringDescriptor x = string_entry(runtime);
+    replace_by_part(runtime, x, {0, x.length()}, to_lower);
+}
+
+void ucase(Runtime& runtime) {
+    const StringDescriptor x = string_entry(runtime);
+    replace_by_part(runtime, x, {0, x.length()}, to_upper);
+}
+
+}  // namespace runtime

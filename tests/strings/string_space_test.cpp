@@ -1,0 +1,158 @@
+// The allocator on a string space in emulated memory, against the model.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "allocator_model.hpp"
+#include "platform/memory.hpp"
+#include "runtime/strings/string_space.hpp"
+
+using runtime::StringSpace;
+using strings_test::AllocatorModel;
+
+namespace {
+constexpr std::uint16_t segment = 0x3000;
+
+struct Space {
+    explicit Space(std::uint32_t size = 0x10000) : space(*memory, segment, size), model(size) {
+        strings_test::write_empty_header(*memory, segment, size);
+    }
+    std::uint16_t allocate(std::uint16_t n) {
+        const runtime::Allocation got = space.allocate(n);
+        const auto expected = model.allocate(n);
+        EXPECT_EQ(got.error, expected ? 0 : 14) << "allocate " << n;
+        EXPECT_EQ(got.offset, expected.value_or(0)) << "allocate " << n;
+        EXPECT_EQ(strings_test::mismatch(space, model), "") << "after allocate " << n;
+        return got.offset;
+    }
+    void release(std::uint16_t body) {
+        EXPECT_EQ(space.release(body), 0) << "release " << body;
+        model.release(body);
+        EXPECT_EQ(strings_test::mismatch(space, model), "") << "after release " << body;
+    }
+    std::uint16_t tag(std::uint16_t body) const { return space.word(body - 6u); }
+    std::vector<std::uint8_t> bytes() const {
+        std::vector<std::uint8_t> all(0x10000);
+        memory->read_block(segment, 0, all);
+        return all;
+    }
+
+    std::unique_ptr<platform::Memory> memory = std::make_unique<platform::Memory>();
+    StringSpace space;
+    AllocatorModel model;
+};
+}  // namespace
+
+TEST(StringSpace, AllocatingFromAnEmptyFullSegmentCarvesAtTheTop) {
+    struct Row {
+        std::uint16_t requested, length;
+    };
+    for (const Row row : {Row{1, 1}, Row{10, 10}, Row{0x7FFF, 0x7FFF}, Row{0x8005, 5}}) {
+        Space s;
+        EXPECT_EQ(s.allocate(row.requested), 0x16) << row.requested;
+        EXPECT_EQ(s.space.free_count(), 65520 - (row.length + 8)) << row.requested;
+        EXPECT_EQ(s.space.top(), 0x10u + row.length + 8) << row.requested;
+        EXPECT_EQ(s.tag(0x16), 0x8000 | row.length);
+    }
+    Space s;
+    EXPECT_EQ(s.allocate(0), 0) << "an empty string has no body";
+    EXPECT_EQ(s.space.top(), 0x10u);
+    EXPECT_EQ(s.space.release(0), 0) << "releasing no body does nothing";
+}
+
+TEST(StringSpace, TwentyByteBlockServesElevenWholeAndTenBySplitting) {
+    for (const std::uint16_t request : {11, 10}) {
+        Space s;
+        const std::uint16_t a = s.allocate(20);
+        s.allocate(1);  // keeps a away from the top
+        s.release(a);
+        const std::uint16_t got = s.allocate(request);
+        if (request == 11) {
+            EXPECT_EQ(got, a) << "remainder 9 is handed out with the block";
+            EXPECT_EQ(s.tag(got), 0x8000 | 20) << "the block keeps its size";
+            EXPECT_TRUE(s.model.free_list().empty());
+        } else {
+            EXPECT_EQ(got, a + 10) << "carved from the upper end";
+            EXPECT_EQ(s.tag(a), 2) << "two free data bytes remain below";
+            EXPECT_EQ(s.tag(got), 0x8000 | 10);
+        }
+    }
+}
+
+TEST(StringSpace, ReleasingACBMergesAllThree) {
+    Space s;
+    const std::uint16_t a = s.allocate(5), b = s.allocate(7), c = s.allocate(9);
+    s.allocate(3);
+    s.release(a);
+    s.release(c);
+    ASSERT_EQ(s.model.free_list().size(), 2u);
+    s.release(b);
+    ASSERT_EQ(s.model.free_list().size(), 1u);
+    EXPECT_EQ(s.tag(a), 5 + 7 + 9 + 16) << "one free block over all three";
+}
+
+TEST(StringSpace, ReleasingTheTopmostBlockLowersTheTop) {
+    Space s;
+    const std::uint16_t a = s.allocate(5), b = s.allocate(7), c = s.allocate(9);
+    s.release(a);
+    s.release(c);
+    EXPECT_EQ(s.space.top(), c - 6u) << "c was at the top";
+    s.release(b);
+    EXPECT_EQ(s.space.top(), 0x10u) << "b at the top takes the free a below it along";
+    EXPECT_EQ(s.space.free_count(), 65520);
+    EXPECT_TRUE(s.model.free_list().empty());
+}
+
+TEST(StringSpace, FreeBlocksAreReusedInReleaseOrder) {
+    Space s;
+    std::uint16_t body[6];
+    for (auto& b : body) b = s.allocate(12);
+    s.release(body[3]);
+    s.release(body[1]);
+    EXPECT_EQ(s.allocate(12), body[3]);
+    EXPECT_EQ(s.allocate(12), body[1]);
+}
+
+TEST(StringSpace, MergesThatWouldReach8000hAreNotMade) {
+    Space s;
+    const std::uint16_t a = s.allocate(0x4000), b = s.allocate(0x4000);
+    s.allocate(1);
+    s.release(a);
+    s.release(b);
+    EXPECT_EQ(s.model.free_list().size(), 2u) << "4000h + 8 + 4000h is not below 8000h";
+}
+
+TEST(StringSpace, AFullSegmentIsUsedToItsLastByte) {
+    Space s;
+    s.allocate(0x7FFF);
+    const std::uint16_t last = s.allocate(std::uint16_t(65520 - (0x7FFF + 8) - 8));
+    EXPECT_EQ(s.space.free_count(), 0);
+    EXPECT_EQ(s.space.top(), 0x10000u);
+    EXPECT_EQ(s.space.allocate(1).error, 14);
+    s.release(last);
+    EXPECT_EQ(s.space.top(), 0x10u + 0x7FFF + 8);
+}
+
+TEST(StringSpace, NoRoomIsError14AndChangesNothing) {
+    Space s(0x200);
+    s.allocate(0x100);
+    const auto before = s.bytes();
+    EXPECT_EQ(s.space.allocate(0x100).error, 14);
+    EXPECT_EQ(s.bytes(), before);
+    s.allocate(0x200 - 0x10 - 0x108 - 8);
+    EXPECT_EQ(s.space.free_count(), 0) << "an exact fit takes the last bytes";
+}
+
+TEST(StringSpace, ReleasingTwiceOrAnythingButABodyIsError242AndChangesNothing) {
+    Space s;
+    const std::uint16_t a = s.allocate(8), b = s.allocate(8);
+    s.allocate(8);
+    s.release(a);
+    const auto before = s.bytes();
+    for (const std::uint16_t bad : {a, std::uint16_t(b + 1), std::uint16_t(b - 1), std::uint16_t(0x10),
+                                    std::uint16_t(0x8000), std::uint16_t(0xFFFF)}) {
+        EXPECT_EQ(s.space.release(bad), 242) << std::hex << bad;
+        EXPECT_EQ(s.bytes(), before) << std::hex << bad;
+    }
+}
