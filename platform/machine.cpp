@@ -8,6 +8,7 @@
 #include "platform/dos/dos.hpp"
 #include "platform/palmtop_bios/palmtop_bios.hpp"
 #include "platform/rom_entries.hpp"
+#include "platform/window_services/window_services.hpp"
 
 namespace platform {
 
@@ -42,6 +43,7 @@ Machine::Machine(MachineConfig config) : config_(std::move(config)) {
 
     card_slot_ = std::make_unique<CardSlot>(*this, config_.card);
     palmtop_bios_ = std::make_unique<PalmtopBios>(*this);
+    install_window_services(*this);
     dos_ = std::make_unique<Dos>(*this);
 }
 

@@ -10,6 +10,7 @@ constexpr HostEntryId dos_int21 = 0x0011;
 constexpr HostEntryId dos_ctrl_break = 0x0013;
 constexpr HostEntryId dos_critical_error = 0x0014;
 constexpr HostEntryId palmtop_bios = 0x0020;
+constexpr HostEntryId window_services = 0x0021;
 constexpr HostEntryId bios_first = 0x0030;  // 0x0030..0x00FF: BIOS and devices
 constexpr HostEntryId bios_video = 0x0030;
 constexpr HostEntryId bios_keyboard = 0x0031;

@@ -9,6 +9,8 @@
 namespace platform {
 
 namespace {
+constexpr std::uint16_t tone_text_note_units = 10;
+
 void set_result_carry(Machine& machine, bool failed) {
     // the caller's FLAGS lie in the interrupt frame, returned by the IRET behind the routine
     const std::uint16_t sp = machine.regs().sp;
@@ -50,6 +52,17 @@ void PalmtopBios::handle(Machine& machine) {
     }
     case 0x15:
         ++beeps_;
+        return;
+    case 0x12:  // the LCD shows the display memory whenever it is looked at; front ends redraw on this
+        ++refreshes_;
+        return;
+    case 0x16:
+        machine.speaker().tone(r.dl(), r.cx);
+        return;
+    case 0x17:  // each byte of the text is a tone code, sounded for the length of a short note
+        for (std::uint16_t k = 0; k < r.cx; ++k) {
+            machine.speaker().tone(machine.memory().read8(r.ds, std::uint16_t(r.si + k)), tone_text_note_units);
+        }
         return;
     case 0x28:
         r.set_dl(machine.config().keyboard_layout);

@@ -1,6 +1,7 @@
 #pragma once
 // Interrupt 61h, the palmtop's BIOS extension: card mapping, the cursor,
-// the display mode switch, beeps and tones, the keyboard layout code.
+// the display mode switch, the display refresh, beeps and tones (logged by
+// the speaker), the keyboard layout code.
 #include <cstdint>
 
 namespace platform {
@@ -14,6 +15,8 @@ public:
     std::uint8_t cursor_state() const { return cursor_state_; }
     unsigned beeps() const { return beeps_; }
     std::uint8_t display_mode() const { return display_mode_; }
+    // Function 12h calls: the program asked for the display memory to be shown.
+    unsigned refreshes() const { return refreshes_; }
 
 private:
     void handle(Machine& machine);
@@ -21,6 +24,7 @@ private:
     std::uint8_t cursor_state_ = 2;  // shown, as at the DOS prompt
     std::uint8_t display_mode_ = 0;
     unsigned beeps_ = 0;
+    unsigned refreshes_ = 0;
 };
 
 }  // namespace platform

@@ -1,8 +1,33 @@
 // The services of this subsystem, by number; the library's table is built from this list.
+#include "runtime/console/console_services.hpp"
 #include "runtime/dispatch/service.hpp"
 
 namespace runtime {
 
-ServiceList console_services() { return {}; }
+namespace {
+using namespace console;
+constexpr ServiceDefinition services[] = {
+    {0x04, circle},
+    {0x08, cls},
+    {0x0A, print_comma},
+    {0x0B, lprint_comma},
+    {0x0E, print_newline},
+    {0x0F, lprint_newline},
+    {0x11, locate},
+    {0x12, set_cursor_visible},
+    {0x1F, line},
+    {0x3B, pset},
+    {0x48, screen_mode},
+    {0x4B, tab},
+    {0x4C, lprint_tab},
+    {0x5B, csrlin},
+    {0x63, instat},
+    {0x6D, point},
+    {0x6E, pos},
+    {0x71, screen_char},
+};
+}  // namespace
+
+ServiceList console_services() { return services; }
 
 }  // namespace runtime

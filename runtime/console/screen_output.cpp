@@ -1,0 +1,101 @@
+#include "runtime/console/screen_output.hpp"
+
+#include "runtime/console/dots.hpp"
+#include "runtime/dispatch/runtime.hpp"
+#include "runtime/dispatch/work_area.hpp"
+
+namespace runtime::console {
+
+namespace {
+constexpr std::uint8_t backspace = 0x08;
+constexpr std::uint8_t carriage_return = 0x0D;
+constexpr std::uint8_t line_feed = 0x0A;
+
+void graphics_line_end(Runtime& runtime) {
+    const std::uint8_t row = row_of(runtime.word(work_area::gfx_cursor));
+    runtime.set_word(work_area::gfx_cursor, position(row == graphics_rows ? row : std::uint8_t(row + 1), 1));
+}
+}  // namespace
+
+bool is_graphics(Runtime& runtime) { return runtime.word(work_area::graphics_mode) != 0; }
+
+void require_graphics(Runtime& runtime) {
+    if (!is_graphics(runtime)) runtime.raise(5);
+}
+
+void put_char(Runtime& runtime, std::uint8_t character) {
+    if (!is_graphics(runtime)) {
+        auto& r = runtime.regs();
+        r.set_ah(0x02);
+        r.set_dl(character);
+        runtime.machine().call_interrupt(0x21);
+        return;
+    }
+    // every code is a glyph here: CR, LF and the rest are drawn, not obeyed
+    draw_glyph(runtime, character);
+    const Position at = runtime.word(work_area::gfx_cursor);
+    if (column_of(at) + 1 > graphics_columns) {
+        graphics_line_end(runtime);
+    } else {
+        runtime.set_word(work_area::gfx_cursor, Position(at + 1));
+    }
+}
+
+void put_text(Runtime& runtime, platform::FarPtr text, std::uint16_t count) {
+    count &= 0x7FFF;
+    for (std::uint16_t k = 0; k < count; ++k) {
+        put_char(runtime, runtime.memory().read8(text.segment, std::uint16_t(text.offset + k)));
+    }
+}
+
+void new_line(Runtime& runtime) {
+    if (is_graphics(runtime)) {
+        graphics_line_end(runtime);
+        return;
+    }
+    put_char(runtime, carriage_return);
+    put_char(runtime, line_feed);
+}
+
+void put_question(Runtime& runtime) {
+    put_char(runtime, '?');
+    put_char(runtime, ' ');
+}
+
+Position get_cursor(Runtime& runtime) {
+    if (is_graphics(runtime)) return runtime.word(work_area::gfx_cursor);
+    auto& r = runtime.regs();
+    r.set_ah(0x03);
+    r.set_bh(0);
+    runtime.machine().call_interrupt(0x10);
+    return position(std::uint8_t(r.dh() + 1), std::uint8_t(r.dl() + 1));
+}
+
+void set_cursor(Runtime& runtime, Position at) {
+    if (is_graphics(runtime)) {
+        runtime.set_word(work_area::gfx_cursor, at);
+        return;
+    }
+    auto& r = runtime.regs();
+    r.set_ah(0x02);
+    r.set_bh(0);
+    r.set_dh(std::uint8_t(row_of(at) - 1));
+    r.set_dl(std::uint8_t(column_of(at) - 1));
+    runtime.machine().call_interrupt(0x10);
+}
+
+void cursor_back(Runtime& runtime) {
+    if (!is_graphics(runtime)) {
+        put_char(runtime, backspace);
+        return;
+    }
+    const Position at = runtime.word(work_area::gfx_cursor);
+    if (column_of(at) > 1) {
+        runtime.set_word(work_area::gfx_cursor, Position(at - 1));
+    } else if (row_of(at) > 1) {
+        // the top left corner has no place before it
+        runtime.set_word(work_area::gfx_cursor, position(std::uint8_t(row_of(at) - 1), graphics_columns));
+    }
+}
+
+}  // namespace runtime::console

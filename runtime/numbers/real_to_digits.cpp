@@ -1,0 +1,104 @@
+#include <cassert>
+
+#include "runtime/numbers/decimal.hpp"
+#include "runtime/numbers/real_arith.hpp"
+
+namespace runtime::numbers {
+
+namespace {
+
+// floor(log10 |x|) from the binary exponent and the top 7 fraction bits, as a
+// 32-bit sum scaled by 65536: 4D10h is log10(2) and the h term a piecewise
+// linear log10(1 + h/128).  Where the estimate is one too low the caller
+// corrects it; just below a power of ten it can be one too high, and then
+// the scaled value lies just below 1 and the first digit is 0.
+std::int32_t log10_estimate_scaled(Real x) {
+    const std::int32_t h = std::int32_t((x.fraction() >> 45) & 0x7F);
+    const std::int32_t t = (0xC513 - 86 * h) & 0xFFFF;
+    const std::int32_t c = h * (t / 256);
+    return x.unbiased_exponent() * 0x4D10 + c;
+}
+
+// Arithmetic shift: floor(sum / 65536) also for negative sums.
+int scaled_floor(std::int32_t sum) { return int(sum >> 16); }
+
+bool at_least_ten(Real y) { return (y.top_word() & 0x7FFF) >= 0x4024; }
+
+// x scaled into [1, 10) and the power k it was scaled by.
+struct Scaled {
+    Real y{};
+    int k = 0;
+};
+
+Scaled scale_to_one_digit(Real x) {
+    const std::int32_t estimate = log10_estimate_scaled(x);
+    int k = scaled_floor(estimate);
+    if (k >= 0) {
+        Real y = real_div_swapped(x, pow10(k).value).value;
+        if (at_least_ten(y)) {
+            k += 1;
+            y = real_div_swapped(x, pow10(k).value).value;
+        }
+        return {y, k};
+    }
+    // Below 1 the exponent is counted twice, which lowers the estimate.
+    k = scaled_floor(estimate + x.unbiased_exponent());
+    Real y = real_mul(x, pow10(-k).value).value;
+    if (at_least_ten(y)) {
+        k += 1;
+        y = real_mul(x, pow10(-k).value).value;
+    }
+    return {y, k};
+}
+
+constexpr int fraction_bits = 56;
+constexpr std::uint64_t fraction_mask = (std::uint64_t{1} << fraction_bits) - 1;
+
+}  // namespace
+
+std::optional<DigitString> real_to_digits(Real x, int d) {
+    assert(d >= 1 && d <= max_decimal_digits);
+    if (x.is_inf_or_nan()) return std::nullopt;
+    DigitString out;
+    out.count = d;
+    if (x.is_zero()) {
+        out.digits.fill('0');
+        out.position = 1;
+        return out;
+    }
+
+    Scaled scaled = scale_to_one_digit(x);
+    // y in [1, 10) as a fixed-point number with 56 fraction bits (or just
+    // below 1, see above).
+    const int shift = 4 + scaled.y.unbiased_exponent();
+    std::uint64_t fixed = shift >= 0 ? scaled.y.significand() << shift : scaled.y.significand() >> -shift;
+    out.digits[0] = char('0' + (fixed >> fraction_bits));
+    fixed &= fraction_mask;
+    int rounding_digit = 0;
+    for (int i = 1; i <= d; ++i) {
+        fixed *= 10;
+        const int digit = int(fixed >> fraction_bits);
+        fixed &= fraction_mask;
+        if (i < d) {
+            out.digits[i] = char('0' + digit);
+        } else {
+            rounding_digit = digit;
+        }
+    }
+
+    if (rounding_digit >= 5) {
+        int i = d - 1;
+        while (i >= 0 && out.digits[i] == '9') out.digits[i--] = '0';
+        if (i >= 0) {
+            ++out.digits[i];
+        } else {
+            out.digits[0] = '1';
+            scaled.k += 1;
+        }
+    }
+    out.position = scaled.k + 1;
+    out.negative = scaled.y.negative();
+    return out;
+}
+
+}  // namespace runtime::numbers

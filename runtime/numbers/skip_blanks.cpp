@@ -1,0 +1,18 @@
+#include "runtime/numbers/number_text.hpp"
+
+namespace runtime::numbers {
+
+std::size_t skip_blanks(std::span<const std::uint8_t> text) {
+    std::size_t count = 0;
+    while (count < text.size() && (text[count] == ' ' || text[count] == '\t' || text[count] == '\n')) ++count;
+    return count;
+}
+
+ParsedReal val_number(std::span<const std::uint8_t> text) {
+    const std::size_t blanks = skip_blanks(text);
+    ParsedReal parsed = parse_real(text.subspan(blanks));
+    parsed.consumed += blanks;
+    return parsed;
+}
+
+}  // namespace runtime::numbers
