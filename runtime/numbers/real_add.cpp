@@ -1,4 +1,5 @@
 #include "runtime/numbers/real_arith.hpp"
+#include "runtime/numbers/round_and_pack.hpp"
 
 #include <bit>
 
@@ -30,7 +31,7 @@ RealResult real_add(Real x, Real y) {
     int exponent = big.unbiased_exponent();
     std::uint64_t a = big.significand() << 8;
     const unsigned distance = big.exponent_field() - small.exponent_field();
-    if (distance > 53) return round_and_pack(big.negative(), exponent, a);
+    if (distance > 53) return detail::round_and_pack_inline(big.negative(), exponent, a);
     // The aligned small operand keeps 8 bits below the big one's last place;
     // what falls off is discarded, not folded into a sticky bit.
     const std::uint64_t b = (small.significand() << 8) >> distance;
@@ -41,7 +42,7 @@ RealResult real_add(Real x, Real y) {
             exponent += 1;
             a >>= 1;
         }
-        return round_and_pack(big.negative(), exponent, a);
+        return detail::round_and_pack_inline(big.negative(), exponent, a);
     }
 
     bool negative = small.negative();
@@ -54,7 +55,7 @@ RealResult real_add(Real x, Real y) {
     const int shift = std::countl_zero(difference) - 3;  // bring the top bit to bit 60
     difference <<= shift;
     exponent -= shift;
-    return round_and_pack(negative, exponent, difference);
+    return detail::round_and_pack_inline(negative, exponent, difference);
 }
 
 }  // namespace runtime::numbers

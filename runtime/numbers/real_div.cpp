@@ -1,30 +1,49 @@
+#include <array>
+
 #include "runtime/numbers/real_arith.hpp"
+#include "runtime/numbers/round_and_pack.hpp"
 #include "runtime/numbers/truncated_product.hpp"
-#include "runtime/numbers/wide_int.hpp"
 
 namespace runtime::numbers {
 
 namespace {
 
-// About 2^127 / s for a 64-bit s with its top bit set, by a seed from one
-// 32-by-16-bit division and two Newton steps in unsigned integers.
+// The Newton seed 2 * floor(2^30 / S3) for every top word S3 (8000h..FFFFh),
+// FFFFh where it would be 65536.  Read from a table because the hardware
+// division it stands for is the slowest step of the reciprocal.
+constexpr std::array<std::uint16_t, 0x8000> reciprocal_seeds = [] {
+    std::array<std::uint16_t, 0x8000> seeds{};
+    for (std::uint32_t s3 = 0x8000; s3 <= 0xFFFF; ++s3) {
+        const std::uint32_t r0 = 2 * ((std::uint32_t{1} << 30) / s3);
+        seeds[s3 - 0x8000] = std::uint16_t(r0 == 0x10000 ? 0xFFFF : r0);
+    }
+    return seeds;
+}();
+
+// About 2^127 / s for a 64-bit s with its top bit set: the seed from the top
+// word, then two Newton steps in unsigned integers.  The wide products are
+// taken in 32-bit halves, which gives the same bits with shorter carries.
 std::uint64_t reciprocal(std::uint64_t s) {
-    const std::uint32_t s3 = std::uint32_t(s >> 48);
-    const std::uint32_t s2 = std::uint32_t(s >> 32) & 0xFFFF;
+    const std::uint64_t s3 = s >> 48;
+    const std::uint64_t s2 = (s >> 32) & 0xFFFF;
+    const std::uint64_t r0 = reciprocal_seeds[s3 - 0x8000];
 
-    std::uint32_t r0 = 2 * ((std::uint32_t{1} << 30) / s3);
-    if (r0 == 0x10000) r0 = 0xFFFF;
-
-    const std::uint32_t s2r0 = s2 * r0;
-    const std::uint32_t t = s3 * r0 + (s2r0 >> 16) + ((s2r0 >> 15) & 1);
+    // t = S3*r0 + floor(S2*r0 / 2^16) + bit 15 of S2*r0, modulo 2^32
+    const std::uint32_t t = std::uint32_t(s3 * r0 + ((s2 * r0 + 0x8000) >> 16));
     const std::uint32_t n = 0u - t;
-    const std::uint32_t r1 = std::uint32_t((std::uint64_t(r0) * n) >> 15);
+    const std::uint64_t r1 = std::uint32_t((r0 * n) >> 15);
 
-    constexpr uint128 mask96 = (uint128(1) << 96) - 1;
-    const uint128 product = uint128(s) * r1;
-    const uint128 error = (uint128(0) - product) & mask96;
-    const uint128 refined = (error & 0xFFFF'FFFF) + (error >> 32) * r1;
-    return std::uint64_t(refined >> 31);
+    // S * r1 = Ph * 2^32 + Pl, and E = 2^96 - S * r1 modulo 2^96 as E / 2^32
+    // (64 bits) and E mod 2^32
+    const std::uint64_t low_product = (s & 0xFFFF'FFFF) * r1;
+    const std::uint64_t ph = (s >> 32) * r1 + (low_product >> 32);
+    const std::uint64_t pl = low_product & 0xFFFF'FFFF;
+    const std::uint64_t error_high = pl == 0 ? 0 - ph : ~ph;
+    const std::uint64_t error_low = (0 - pl) & 0xFFFF'FFFF;
+
+    // R = floor(F / 2^31) modulo 2^64 with F = E mod 2^32 + (E / 2^32) * r1
+    const std::uint64_t low_part = (error_high & 0xFFFF'FFFF) * r1 + error_low;  // below 2^64
+    return (((error_high >> 32) * r1) << 1) + (low_part >> 31);
 }
 
 }  // namespace
@@ -49,8 +68,8 @@ RealResult real_div(Real x, Real y) {
     const int exponent = y.unbiased_exponent() - x.unbiased_exponent();
     const std::uint64_t s = x.significand() << 11;
     const std::uint64_t m = y.significand() << 8;
-    const TruncatedProduct product = truncated_product(m, reciprocal(s));
-    return round_and_pack(negative, exponent + product.exponent_adjust, product.working);
+    const detail::TruncatedProduct product = detail::truncated_product(m, reciprocal(s));
+    return detail::round_and_pack_inline(negative, exponent + product.exponent_adjust, product.working);
 }
 
 RealResult real_div_swapped(Real x, Real y) { return real_div(y, x); }

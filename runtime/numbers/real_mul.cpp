@@ -1,4 +1,5 @@
 #include "runtime/numbers/real_arith.hpp"
+#include "runtime/numbers/round_and_pack.hpp"
 #include "runtime/numbers/truncated_product.hpp"
 
 namespace runtime::numbers {
@@ -18,8 +19,8 @@ RealResult real_mul(Real x, Real y) {
     const int exponent = x.unbiased_exponent() + y.unbiased_exponent() + 1;
     const std::uint64_t s = x.significand() << 11;  // hidden bit at 63
     const std::uint64_t m = y.significand() << 8;   // hidden bit at 60
-    const TruncatedProduct product = truncated_product(m, s);
-    return round_and_pack(negative, exponent + product.exponent_adjust, product.working);
+    const detail::TruncatedProduct product = detail::truncated_product(m, s);
+    return detail::round_and_pack_inline(negative, exponent + product.exponent_adjust, product.working);
 }
 
 }  // namespace runtime::numbers

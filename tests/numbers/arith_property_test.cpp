@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "random_reals.hpp"
 #include "runtime/numbers/real_arith.hpp"
@@ -188,11 +189,10 @@ TEST(ArithmeticProperties, PowersOfTwoScaleExactly) {
     }
 }
 
-// The product as the steps describe it, 16-bit words and all, to check the
-// faster way the library forms it.
-Real reference_product(Real x, Real y) {
-    const std::uint64_t s = x.significand() << 11;
-    const std::uint64_t m = y.significand() << 8;
+// The product as the steps describe it, 16-bit words and all: P from the ten
+// upper partial products, the one-bit normalisation of bits 16 and up,
+// A = P / 2^16 and round_and_pack.
+Real reference_truncated_product(bool negative, int e, std::uint64_t m, std::uint64_t s) {
     uint128 p = 0;
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
@@ -201,31 +201,60 @@ Real reference_product(Real x, Real y) {
             p += uint128(term) << (16 * (i + j - 3));
         }
     }
-    int e = x.unbiased_exponent() + y.unbiased_exponent() + 1;
     if (((p >> 76) & 1) == 0) {
         e -= 1;
         p = ((p >> 16) << 17) | (p & 0xFFFF);
     }
-    std::uint64_t a = std::uint64_t(p >> 16) + 0x80;
-    if ((a >> 61) != 0) {
-        e += 1;
-        a = std::uint64_t{1} << 60;
-    }
-    return real_from_fields(x.negative() != y.negative(), unsigned(e + 1023), a >> 8);
+    return round_and_pack(negative, e, std::uint64_t(p >> 16)).value;
 }
 
-TEST(ArithmeticProperties, ProductsFormOnlyTheTenUpperPartialProducts) {
+Real reference_product(Real x, Real y) {
+    return reference_truncated_product(x.negative() != y.negative(), x.unbiased_exponent() + y.unbiased_exponent() + 1,
+                                       y.significand() << 8, x.significand() << 11);
+}
+
+// The quotient y / x as the steps describe it, on 128-bit integers.
+Real reference_quotient(Real x, Real y) {
+    const std::uint64_t s = x.significand() << 11;
+    const std::uint32_t s3 = std::uint32_t(s >> 48), s2 = std::uint32_t(s >> 32) & 0xFFFF;
+    std::uint32_t r0 = 2 * ((std::uint32_t{1} << 30) / s3);
+    if (r0 == 65536) r0 = 65535;
+    const std::uint32_t s2r0 = s2 * r0;
+    const std::uint32_t t = s3 * r0 + (s2r0 >> 16) + ((s2r0 >> 15) & 1);
+    const std::uint32_t n = 0u - t;
+    const std::uint32_t r1 = std::uint32_t((std::uint64_t(r0) * n) >> 15);
+    const uint128 mask96 = (uint128(1) << 96) - 1;
+    const uint128 e = (uint128(0) - uint128(s) * r1) & mask96;
+    const uint128 f = ((e & 0xFFFF'FFFF) + (e >> 32) * r1) & mask96;
+    const std::uint64_t r = std::uint64_t(f >> 31);
+    return reference_truncated_product(x.negative() != y.negative(), y.unbiased_exponent() - x.unbiased_exponent(),
+                                       y.significand() << 8, r);
+}
+
+// Random operands, and significands at the edges of the words the steps split them into.
+std::vector<Real> product_operands() {
+    std::vector<Real> operands;
+    const std::uint64_t fractions[] = {0, 1, Real::fraction_mask, Real::fraction_mask - 1, 0x0000'FFFF'FFFF'FFFF,
+                                       0x000F'FFFF'0000'0000, 0x0000'0000'FFFF'FFFF, 0x0008'0000'0000'0000,
+                                       0x000F'FFFF'FFFF'0000, 0x0000'0000'0000'FFFF, 0x000A'AAAA'AAAA'AAAA};
+    for (const std::uint64_t fraction : fractions) operands.push_back(real_from_fields(false, 0x3FF, fraction));
     RandomReals random(0x10);
-    int differs_from_ieee = 0;
-    for (int i = 0; i < operations; ++i) {
-        const Real x = random.with_exponent(-8, 8);
-        const Real y = random.with_exponent(-8, 8);
-        const Real product = real_mul(x, y).value;
-        ASSERT_EQ(product, reference_product(x, y)) << hex(x) << " * " << hex(y);
-        if (product != from_double(to_double(x) * to_double(y))) ++differs_from_ieee;
+    while (operands.size() < 600) operands.push_back(random.with_exponent(-8, 8));
+    return operands;
+}
+
+TEST(ArithmeticProperties, ProductsAndQuotientsFollowTheWrittenSteps) {
+    int products_unlike_ieee = 0;
+    for (const Real x : product_operands()) {
+        for (const Real y : product_operands()) {
+            const Real product = real_mul(x, y).value;
+            ASSERT_EQ(product, reference_product(x, y)) << hex(x) << " * " << hex(y);
+            ASSERT_EQ(real_div(x, y).value, reference_quotient(x, y)) << hex(y) << " / " << hex(x);
+            if (product != from_double(to_double(x) * to_double(y))) ++products_unlike_ieee;
+        }
     }
     // the library's own rounding shows in the last bit for a share of products
-    EXPECT_GT(differs_from_ieee, 0);
+    EXPECT_GT(products_unlike_ieee, 0);
 }
 
 TEST(ArithmeticProperties, ComparisonAgreesWithTheOrderOfFiniteValues) {
