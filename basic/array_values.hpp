@@ -9,7 +9,7 @@
 
 #include "basic/basic.hpp"
 #include "basic/program_definition.hpp"
-#include "basic/string_values.hpp"
+#include "basic/strings.hpp"
 #include "basic/values.hpp"
 
 namespace basic {

@@ -21,6 +21,7 @@ Constants declare_constants(basic::ProgramDefinition& d, const Edition& edition)
     c.argument_range = text(texts::argument_range);
     c.not_enough_data = text(texts::not_enough_data);
     c.save_not_implemented = text(texts::save_not_implemented);
+    c.empty = text("");
     c.error_prefix = text(texts::error_prefix);
     c.blank = text(" ");
     c.two_blanks = text("  ");
@@ -45,6 +46,8 @@ Constants declare_constants(basic::ProgramDefinition& d, const Edition& edition)
     c.prompt_y_max = text(texts::prompt_y_max);
     c.fit_choice_row = text(texts::fit_choice_row);
     c.answer_yes = text("y");
+    c.fit_x_keys = text("asd");
+    c.fit_y_keys = text("fgh");
     c.clear_stack_menu = text(texts::clear_stack_menu);
     c.clear_registers_menu = text(texts::clear_registers_menu);
     c.clear_data_menu = text(texts::clear_data_menu);
@@ -127,8 +130,9 @@ CalcState declare_state(basic::ProgramDefinition& d, const Edition& edition) {
     s.sixty = real();
 
     for (basic::DoubleVar* v : {&s.t, &s.a, &s.b, &s.h, &s.m, &s.sec, &s.f, &s.k, &s.r, &s.theta, &s.sx, &s.sy,
-                                &s.dx, &s.x, &s.w})
+                                &s.dx, &s.x, &s.w, &s.u_mean, &s.v_mean, &s.u_deviation, &s.v_deviation, &s.px, &s.py})
         *v = real();
+    s.plot_screen = integer();
     s.answer = string();
     s.dialog_text = string();
 

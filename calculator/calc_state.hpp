@@ -8,7 +8,7 @@
 
 #include "basic/array_values.hpp"
 #include "basic/program_definition.hpp"
-#include "basic/string_values.hpp"
+#include "basic/strings.hpp"
 #include "basic/values.hpp"
 #include "calculator/edition.hpp"
 
@@ -16,20 +16,21 @@ namespace calculator {
 
 // The texts the program uses as constants, by their place in the constant area.
 struct Constants {
-    basic::StringConstant too_few_parameters, stack_overflow, stack_empty, key_not_defined, wrong_parameter;
-    basic::StringConstant result_is_complex, argument_range, not_enough_data, save_not_implemented;
-    basic::StringConstant error_prefix, blank, two_blanks, four_blanks, degree, radian, ready, clearing;
-    basic::StringConstant count_cover, new_parameter, english_keyboard, german_keyboard, depth_format;
-    basic::StringConstant count_open_rg, count_close_rg, count_open_sd, count_close_sd, equals;
-    basic::StringConstant prompt_x_min, prompt_x_max, prompt_y_min, prompt_y_max, fit_choice_row, answer_yes;
-    basic::StringConstant clear_stack_menu, clear_registers_menu, clear_data_menu, quit_menu, text_end;
-    basic::StringConstant labels_normal, labels_x, labels_y, labels_regression;
-    basic::StringConstant digit_keys, english_from, english_to, keypad_from, keypad_to, direct_keys, layered_keys;
-    basic::StringConstant info_text;
-    std::array<basic::StringConstant, 6> template_rows;
-    std::array<basic::StringConstant, 7> label_rows;
-    basic::StringConstant label_row_2_english;
-    std::array<basic::StringConstant, 7> formula_parts;
+    basic::StringConst too_few_parameters, stack_overflow, stack_empty, key_not_defined, wrong_parameter;
+    basic::StringConst result_is_complex, argument_range, not_enough_data, save_not_implemented;
+    basic::StringConst empty, error_prefix, blank, two_blanks, four_blanks, degree, radian, ready, clearing;
+    basic::StringConst count_cover, new_parameter, english_keyboard, german_keyboard, depth_format;
+    basic::StringConst count_open_rg, count_close_rg, count_open_sd, count_close_sd, equals;
+    basic::StringConst prompt_x_min, prompt_x_max, prompt_y_min, prompt_y_max, fit_choice_row, answer_yes;
+    basic::StringConst fit_x_keys, fit_y_keys;
+    basic::StringConst clear_stack_menu, clear_registers_menu, clear_data_menu, quit_menu, text_end;
+    basic::StringConst labels_normal, labels_x, labels_y, labels_regression;
+    basic::StringConst digit_keys, english_from, english_to, keypad_from, keypad_to, direct_keys, layered_keys;
+    basic::StringConst info_text;
+    std::array<basic::StringConst, 6> template_rows;
+    std::array<basic::StringConst, 7> label_rows;
+    basic::StringConst label_row_2_english;
+    std::array<basic::StringConst, 7> formula_parts;
     basic::DoubleVar hms_factor;  // 0.006 = 60 / 10000
 };
 
@@ -61,6 +62,8 @@ struct CalcState {
     // Work variables of the commands, as the program's globals.
     basic::DoubleVar t, a, b, h, m, sec, f, k, r, theta;
     basic::DoubleVar sx, sy, dx, x, w;
+    basic::DoubleVar u_mean, v_mean, u_deviation, v_deviation, px, py;
+    basic::IntVar plot_screen;  // 1 while the plot has the graphics screen
     basic::StringVar answer;       // a key read by a dialog
     basic::StringVar dialog_text;  // a text handed to the window services
 

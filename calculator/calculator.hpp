@@ -3,12 +3,13 @@
 // dialogs, written as the compiled BASIC program does them.  Every value
 // lives in the data segment (CalcState) and every step is a library service;
 // the C++ only sequences the calls.
+#include <array>
 #include <cstdint>
 #include <span>
 
 #include "basic/array_values.hpp"
 #include "basic/basic.hpp"
-#include "basic/string_values.hpp"
+#include "basic/strings.hpp"
 #include "basic/values.hpp"
 #include "calculator/calc_state.hpp"
 #include "calculator/edition.hpp"
@@ -26,6 +27,10 @@ public:
     using Command = void (Calculator::*)();
 
 private:
+    static const std::array<Command, 14> direct_commands;
+    static const std::array<Command, 28> layer_0_commands;
+    static const std::array<Command, 28> layer_1_commands;
+
     // main_loop.cpp
     void start_up();
     void read_min_depths();
@@ -35,10 +40,12 @@ private:
     void wait_any_key();
     void translate_key();
     void translate(basic::StringVar from, basic::StringVar to);
+    bool english_keyboard();
     bool key_is(char code);
     void finish_entry();
     void close_entry();
     void echo_key();
+    void print(const basic::String& text);
     void general_error_handler();
     void dispatch(std::int16_t k, std::span<const Command> commands);
 
@@ -47,12 +54,12 @@ private:
     void set_text_registers(basic::StringVar text);
     void save_area(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right);
     void restore_area(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right);
-    std::int16_t ask_menu(std::int16_t top, std::int16_t left, basic::StringConstant text);
+    std::int16_t ask_menu(std::int16_t top, std::int16_t left, basic::StringConst text);
     void show_text_box(std::int16_t top, std::int16_t left, basic::StringVar text);
-    bool ask_yes(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
-                 basic::StringConstant question, Command on_yes);
+    void ask_yes(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
+                 basic::StringConst question, Command on_yes);
     void show_message();
-    void message(basic::StringConstant text);
+    void message(basic::StringConst text);
     void quit_menu();
     void help_screen();
     void info_screen();
@@ -87,6 +94,8 @@ private:
     void cmd_angle_mode();
     void cmd_layer_normal();
     void cmd_layer_stat();
+    bool register_number_valid();
+    std::int16_t register_number();
     void cmd_store();
     void cmd_recall();
 
@@ -126,7 +135,7 @@ private:
     void cmd_window_x();
     void cmd_window_y();
     void cmd_window_regression();
-    void set_window(basic::StringConstant labels, std::int16_t base);
+    void set_window(basic::StringConst labels, std::int16_t base);
     void cmd_mode_sd();
     void cmd_mode_rg();
     void stat_reset();
@@ -135,10 +144,10 @@ private:
     void cmd_sigma_plus_n();
     void cmd_sigma_minus();
     void cmd_sigma_minus_n();
-    void accumulate(basic::DoubleVar weight);
+    void accumulate();
     void add_to(std::int16_t sum, const basic::Real& term);
     void copy_register(std::int16_t to, std::int16_t from);
-    bool point_is_valid();
+    bool point_on_stack(std::int16_t weight_levels);
     void show_count();
     void cmd_stat_compute();
     void stat_compute();
@@ -153,12 +162,17 @@ private:
 
     // plot.cpp
     void cmd_plot();
+    void input_real(basic::StringConst prompt, basic::DoubleVar target);
     void ask_plot_window();
+    void leave_plot_screen();
     void draw_axes();
     void draw_curve();
     void plot_point(const basic::Real& x, const basic::Real& y);
     basic::Real screen_column(const basic::Real& x);
     basic::Real screen_row(const basic::Real& y);
+
+    // INKEY$.
+    static basic::String inkey();
 
     // The integer variables as compiled code reads and writes them.
     std::int16_t get(basic::IntVar variable) const { return basic::value(b_, variable); }
