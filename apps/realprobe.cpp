@@ -1,5 +1,7 @@
 // realprobe: runs the library's real-number, conversion and formatting
-// services one request line at a time (see the probe protocol).
+// services one request line at a time (see the probe protocol).  Until the
+// library lists its number services, every request is answered by the pure
+// routines those services are built on.
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -15,6 +17,7 @@ constexpr const char* usage =
     "Reads probe requests from standard input, one per line, and writes one answer line\n"
     "per request (empty lines and lines beginning with # are echoed).\n"
     "  --pure     answer from the library's number routines without a machine\n"
+    "             (in this version every request is answered that way)\n"
     "  --help     show this text\n"
     "  --version  show the version\n";
 

@@ -13,9 +13,9 @@ using runtime::numbers::Single;
 enum class OperandKind : std::uint8_t { real, single, reg, text };
 
 struct RequestForm {
-    std::string_view name;
-    Operation operation;
-    std::vector<OperandKind> operands;
+    std::string_view name{};
+    Operation operation{};
+    std::vector<OperandKind> operands{};
 };
 
 const std::vector<RequestForm>& request_forms() {
@@ -137,7 +137,7 @@ private:
         rest_.remove_prefix(start == std::string_view::npos ? rest_.size() : start);
     }
 
-    std::string_view rest_;
+    std::string_view rest_{};
 };
 
 std::optional<Operand> read_operand(Words& words, OperandKind kind) {

@@ -93,7 +93,7 @@ private:
 
     ParsedReal no_number() const { return {real_constants::zero, status_, pos_, true}; }
 
-    std::span<const std::uint8_t> text_;
+    std::span<const std::uint8_t> text_{};
     std::size_t pos_ = 0;
     Real value_ = real_constants::zero;
     std::optional<Status> status_;
@@ -102,5 +102,12 @@ private:
 }  // namespace
 
 ParsedReal parse_real(std::span<const std::uint8_t> text) { return Reader(text).read(); }
+
+ParsedReal val_number(std::span<const std::uint8_t> text) {
+    const std::size_t blanks = skip_blanks(text);
+    ParsedReal parsed = parse_real(text.subspan(blanks));
+    parsed.consumed += blanks;
+    return parsed;
+}
 
 }  // namespace runtime::numbers

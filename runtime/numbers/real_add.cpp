@@ -1,7 +1,7 @@
+#include <bit>
+
 #include "runtime/numbers/real_arith.hpp"
 #include "runtime/numbers/round_and_pack.hpp"
-
-#include <bit>
 
 namespace runtime::numbers {
 

@@ -1,5 +1,6 @@
 #include <optional>
 
+#include "runtime/numbers/exponent_step.hpp"
 #include "runtime/numbers/function_constants.hpp"
 #include "runtime/numbers/real_arith.hpp"
 #include "runtime/numbers/real_convert.hpp"
@@ -24,8 +25,7 @@ RealResult power_of_two(Real t) {
     RealResult r = poly_eval(function_constants::power_of_two, f);
     // n goes straight into the exponent field; for t in (-1023, -1022] the
     // field becomes 0 and the value reads as zero.
-    const unsigned field = unsigned(int(r.value.exponent_field()) + n) & 0x7FF;
-    r.value = real_from_fields(r.value.negative(), field, r.value.fraction());
+    r.value = add_to_exponent(r.value, n);
     return r;
 }
 

@@ -14,9 +14,4 @@ RealOrError real_int(Real x) {
     return {result, 0};
 }
 
-std::int16_t real_sgn(Real x) {
-    if (x.negative()) return -1;
-    return x.is_zero() ? 0 : 1;
-}
-
 }  // namespace runtime::numbers

@@ -1,8 +1,21 @@
 // The services of this subsystem, by number; the library's table is built from this list.
 #include "runtime/dispatch/service.hpp"
+#include "runtime/numbers/number_services.hpp"
 
 namespace runtime {
 
-ServiceList number_services() { return {}; }
+namespace {
+using namespace numbers;
+constexpr ServiceDefinition services[] = {
+    {0x57, fp_abs},       {0x59, fp_atn},      {0x5A, fp_cos},     {0x60, fp_exp},       {0x6A, fp_log},
+    {0x73, fp_sin},       {0x74, fp_sqr},      {0x75, fp_tan},     {0x8E, push_int},     {0x8F, push_long},
+    {0x90, push_single},  {0x91, push_double}, {0x92, pop_int},    {0x93, pop_long},     {0x94, store_single},
+    {0x95, store_double}, {0x96, fp_swap},     {0x97, fp_add},     {0x98, fp_sub},       {0x99, fp_sub_rev},
+    {0x9A, fp_mul},       {0x9B, fp_div},      {0x9C, fp_div_rev}, {0x9D, fp_neg},       {0x9E, fp_compare},
+    {0x9F, fp_power},
+};
+}  // namespace
+
+ServiceList number_services() { return services; }
 
 }  // namespace runtime

@@ -8,11 +8,4 @@ std::size_t skip_blanks(std::span<const std::uint8_t> text) {
     return count;
 }
 
-ParsedReal val_number(std::span<const std::uint8_t> text) {
-    const std::size_t blanks = skip_blanks(text);
-    ParsedReal parsed = parse_real(text.subspan(blanks));
-    parsed.consumed += blanks;
-    return parsed;
-}
-
 }  // namespace runtime::numbers

@@ -15,8 +15,8 @@ using using_scan::pair_at;
 // Where the search for the field stopped.
 enum class FieldStart { numeric, empty };
 
-// Step 1: the search stops at a numeric field or, with an empty field, at a
-// string field's character.
+// Where the literals before a field end: at a numeric field or, with an
+// empty field, at a string field's character.
 std::optional<FieldStart> field_start(Format format, std::size_t i) {
     const std::uint8_t c = format[i];
     if (c == '!' || c == '&' || c == '\\') return FieldStart::empty;
@@ -49,7 +49,7 @@ std::string special_value_field(const NumericField& f, Real value) {
     return '%' + std::string(fill, f.asterisk_fill ? '*' : ' ') + name;
 }
 
-// Steps 3 to 9: the text of one field for one value.
+// The text of one field for one value, the overflow marker included.
 std::string format_field(NumericField f, Real value) {
     if (value.is_inf_or_nan()) return special_value_field(f, value);
     const DigitString digits = *real_to_digits(value, max_decimal_digits);
@@ -87,6 +87,8 @@ std::string format_field(NumericField f, Real value) {
             grow(characters);
             exponent_form = true;
         } else if (p <= 0) {
+            // However small the value, its digits stand at their true place:
+            // a long fraction field shows them (or rounds on them) rightly.
             leading_zeros = -p;
         } else {
             shown_integer = p;
@@ -97,7 +99,7 @@ std::string format_field(NumericField f, Real value) {
         }
     }
 
-    // Steps 6 and 7: the kept digits, rounded by the first dropped one.
+    // The kept digits, rounded by the first dropped one.
     const int kept_count = exponent_form ? int_digits + f.fraction_digits : shown_integer + f.fraction_digits;
     const auto digit_at = [&](int i) {
         const int d = i - leading_zeros;
@@ -125,7 +127,7 @@ std::string format_field(NumericField f, Real value) {
         }
     }
 
-    // Step 8, assembled left to right.
+    // The field's text, assembled left to right.
     std::string exponent_part;
     if (exponent_form) {
         const int allowed = exponent_digits_allowed(f.carets);

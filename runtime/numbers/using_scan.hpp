@@ -18,7 +18,7 @@ bool pair_at(Format format, std::size_t i, char a, char b);
 // "!", "&", "#" and the pairs "+#", "+.", "\\", "\ ", ".#", "**", "$$", ",.", ",,".
 bool next_field_begins(Format format, std::size_t i);
 
-// Step behind a field: copy literals into out up to the start of the next
+// Behind a field: copy literals into out up to the start of the next
 // field, or to the end of the format, which sends the position back to 0.
 // Nothing for a "_" at the end of the format or for a piece that outgrows
 // line_buffer.

@@ -5,12 +5,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace numbers_text_test {
 
 std::vector<Vector> read_vectors(const std::string& name) {
-    const std::string path = std::string(KT_TEST_DATA_DIR) + "/vectors/" + name;
+    return read_vectors(std::filesystem::path(KT_TEST_DATA_DIR).filename().string(), name);
+}
+
+std::vector<Vector> read_vectors(const std::string& area, const std::string& name) {
+    const std::string path = std::string(KT_TEST_DATA_DIR) + "/../" + area + "/vectors/" + name;
     std::ifstream in(path);
     EXPECT_TRUE(in) << "cannot open " << path;
     std::vector<Vector> vectors;
@@ -31,30 +36,40 @@ std::vector<Vector> read_vectors(const std::string& name) {
     return vectors;
 }
 
-std::vector<std::string> run_realprobe(const std::string& options, const std::vector<Vector>& vectors) {
-    const std::filesystem::path input =
+ProbeRun run_realprobe(const std::string& options, const std::vector<std::string>& input) {
+    const std::filesystem::path input_file =
         std::filesystem::temp_directory_path() / ("realprobe-requests-" + std::to_string(::getpid()));
     {
-        std::ofstream out(input);
-        for (const Vector& v : vectors) out << v.request << '\n';
+        std::ofstream out(input_file, std::ios::binary);
+        for (const std::string& line : input) out << line << '\n';
     }
-    const std::string command = std::string(KT_APPS_DIR) + "/realprobe " + options + " < " + input.string();
-    std::vector<std::string> answers;
-    {
-        const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-        EXPECT_TRUE(pipe) << "cannot run " << command;
+    const std::string command = std::string(KT_APPS_DIR) + "/realprobe " + options + " < " + input_file.string();
+    ProbeRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    EXPECT_TRUE(pipe) << "cannot run " << command;
+    if (pipe) {
         std::string line;
-        for (int c; pipe && (c = std::fgetc(pipe.get())) != EOF;) {
+        for (int c; (c = std::fgetc(pipe)) != EOF;) {
             if (c != '\n') {
                 line += char(c);
                 continue;
             }
-            answers.push_back(line);
+            run.output.push_back(line);
             line.clear();
         }
+        const int status = pclose(pipe);
+        run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    std::filesystem::remove(input);
-    return answers;
+    std::filesystem::remove(input_file);
+    return run;
+}
+
+std::vector<std::string> run_realprobe(const std::string& options, const std::vector<Vector>& vectors) {
+    std::vector<std::string> requests;
+    for (const Vector& v : vectors) requests.push_back(v.request);
+    const ProbeRun run = run_realprobe(options, requests);
+    EXPECT_EQ(run.exit_status, 0);
+    return run.output;
 }
 
 }  // namespace numbers_text_test

@@ -10,15 +10,22 @@ namespace {
 using numbers_text_test::read_vectors;
 using numbers_text_test::run_realprobe;
 
-void expect_answers(const std::string& options) {
-    const auto vectors = read_vectors("text.txt");
+void expect_answers(const std::string& options, const std::string& area, const std::string& name) {
+    const auto vectors = read_vectors(area, name);
+    ASSERT_FALSE(vectors.empty());
     const auto answers = run_realprobe(options, vectors);
     ASSERT_EQ(answers.size(), vectors.size()) << "one answer per request";
     for (std::size_t i = 0; i < vectors.size(); ++i) {
-        EXPECT_EQ(answers[i], vectors[i].answer) << "text.txt:" << vectors[i].line_number << ": " << vectors[i].request;
+        EXPECT_EQ(answers[i], vectors[i].answer) << name << ":" << vectors[i].line_number << ": " << vectors[i].request;
     }
 }
 
-TEST(TextVectors, ThePureRoutinesGiveEveryAnswer) { expect_answers("--pure"); }
+TEST(TextVectors, ThePureRoutinesGiveEveryAnswer) { expect_answers("--pure", "numbers_text", "text.txt"); }
+
+// realprobe as users run it answers the arithmetic's vectors too.
+TEST(TextVectors, RealprobeAnswersEveryVectorsFile) {
+    expect_answers("", "numbers_text", "text.txt");
+    for (const char* name : {"arith.txt", "conversions.txt", "functions.txt"}) expect_answers("", "numbers", name);
+}
 
 }  // namespace

@@ -1,0 +1,38 @@
+#include "runtime/numbers/real_stack.hpp"
+
+#include "runtime/dispatch/runtime.hpp"
+#include "runtime/dispatch/work_area.hpp"
+
+namespace runtime::numbers {
+
+namespace {
+
+std::uint16_t slot(unsigned k) { return std::uint16_t(work_area::real_stack + 8 * k); }
+
+}  // namespace
+
+Real read_real(const Runtime& runtime, std::uint16_t offset) {
+    std::uint64_t bits = 0;
+    for (unsigned k = 0; k < 4; ++k) bits |= std::uint64_t(runtime.word(std::uint16_t(offset + 2 * k))) << (16 * k);
+    return Real{bits};
+}
+
+void write_real(Runtime& runtime, std::uint16_t offset, Real value) {
+    for (unsigned k = 0; k < 4; ++k) runtime.set_word(std::uint16_t(offset + 2 * k), std::uint16_t(value.bits >> (16 * k)));
+}
+
+Real fac(const Runtime& runtime) { return read_real(runtime, work_area::fac); }
+Real arg(const Runtime& runtime) { return read_real(runtime, work_area::arg); }
+void set_fac(Runtime& runtime, Real value) { write_real(runtime, work_area::fac, value); }
+void set_arg(Runtime& runtime, Real value) { write_real(runtime, work_area::arg, value); }
+
+void real_push(Runtime& runtime) {
+    for (unsigned k = work_area::real_stack_slots - 1; k > 0; --k) write_real(runtime, slot(k), read_real(runtime, slot(k - 1)));
+}
+
+void real_pop(Runtime& runtime) {
+    write_real(runtime, work_area::popped_real, fac(runtime));
+    for (unsigned k = 0; k + 1 < work_area::real_stack_slots; ++k) write_real(runtime, slot(k), read_real(runtime, slot(k + 1)));
+}
+
+}  // namespace runtime::numbers

@@ -1,0 +1,31 @@
+#pragma once
+// The real-number stack in the work area: 9 slots of 8 bytes from 0250h,
+// slot 0 the top (FAC), slot 1 the next (ARG).  There is no depth counter:
+// a push loses slot 8, a pop leaves slot 8 as it was.
+#include <cstdint>
+
+#include "runtime/numbers/real.hpp"
+
+namespace runtime {
+class Runtime;
+}
+
+namespace runtime::numbers {
+
+// The 8 bytes at `offset` in the data segment, little-endian.
+Real read_real(const Runtime& runtime, std::uint16_t offset);
+void write_real(Runtime& runtime, std::uint16_t offset, Real value);
+
+Real fac(const Runtime& runtime);
+Real arg(const Runtime& runtime);
+void set_fac(Runtime& runtime, Real value);
+void set_arg(Runtime& runtime, Real value);
+
+// Slots 0..7 move to 1..8; slot 0 keeps a copy of the old top.
+void real_push(Runtime& runtime);
+// Slots 1..8 move to 0..7; the old top goes to the popped-real field.
+void real_pop(Runtime& runtime);
+// A push that leaves the old top in both slot 0 and slot 1.
+inline void real_dup(Runtime& runtime) { real_push(runtime); }
+
+}  // namespace runtime::numbers
