@@ -1,7 +1,10 @@
 // The allocator on a string space in emulated memory, against the model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "allocator_model.hpp"
@@ -154,5 +157,67 @@ TEST(StringSpace, ReleasingTwiceOrAnythingButABodyIsError242AndChangesNothing) {
                                     std::uint16_t(0x8000), std::uint16_t(0xFFFF)}) {
         EXPECT_EQ(s.space.release(bad), 242) << std::hex << bad;
         EXPECT_EQ(s.bytes(), before) << std::hex << bad;
+    }
+}
+
+namespace {
+// Mostly short strings, now and then long ones, rarely lengths of 8000h and above (taken modulo 32768).
+std::uint16_t random_length(std::mt19937& rng) {
+    const unsigned kind = rng() % 20;
+    if (kind < 15) return std::uint16_t(rng() % 40);
+    if (kind < 19) return std::uint16_t(rng() % 700);
+    return std::uint16_t(rng());
+}
+}  // namespace
+
+TEST(StringSpace, RandomSequencesAgreeWithTheModel) {
+    std::mt19937 rng(0x5EED);
+    for (int sequence = 0; sequence < 3000 && !HasFailure(); ++sequence) {
+        const std::uint32_t sizes[] = {0x400, 0x1000, 0x10000};
+        Space s(sizes[rng() % 3]);
+        std::vector<std::uint16_t> live;
+        for (int step = 0; step < 80 && !HasFailure(); ++step) {
+            SCOPED_TRACE("sequence " + std::to_string(sequence) + " step " + std::to_string(step));
+            if (live.empty() || rng() % 100 < 55) {
+                if (const std::uint16_t body = s.allocate(random_length(rng)); body != 0) live.push_back(body);
+            } else {
+                const std::size_t k = rng() % live.size();
+                s.release(live[k]);
+                live.erase(live.begin() + std::ptrdiff_t(k));
+            }
+        }
+    }
+}
+
+// Damaged bookkeeping (any word of the space overwritten) gives 242 or a
+// result inside the space: nothing is written beyond it and every call ends.
+TEST(StringSpace, DamagedBookkeepingNeverWritesOutsideTheSpace) {
+    std::mt19937 rng(0xBAD);
+    constexpr std::uint32_t size = 0x800;
+    for (int sequence = 0; sequence < 1500 && !HasFailure(); ++sequence) {
+        Space s(size);
+        s.memory->fill(segment, size, 0x10000 - size, 0xA5);
+        std::vector<std::uint16_t> bodies;
+        for (int k = 0; k < 12; ++k) bodies.push_back(s.space.allocate(random_length(rng) % 100).offset);
+        for (int k = 0; k < 4; ++k) s.space.release(bodies[rng() % bodies.size()]);
+        for (int k = 0; k < 1 + int(rng() % 3); ++k) {
+            const std::uint16_t at = std::uint16_t(rng() % size & ~1u);
+            const std::uint16_t values[] = {std::uint16_t(rng()), std::uint16_t(s.memory->read16(segment, at) ^ 0x8000),
+                                            std::uint16_t(rng() % 0x900), 8};
+            s.memory->write16(segment, at, values[rng() % 4]);
+        }
+        for (int step = 0; step < 30; ++step) {
+            if (rng() % 2 == 0) {
+                const std::uint16_t error = s.space.allocate(random_length(rng)).error;
+                EXPECT_TRUE(error == 0 || error == 14 || error == 242) << error;
+            } else {
+                const std::uint16_t body = rng() % 3 == 0 ? std::uint16_t(rng()) : bodies[rng() % bodies.size()];
+                const std::uint16_t error = s.space.release(body);
+                EXPECT_TRUE(error == 0 || error == 242) << error;
+            }
+        }
+        std::vector<std::uint8_t> behind(0x10000 - size);
+        s.memory->read_block(segment, size, behind);
+        EXPECT_EQ(std::count(behind.begin(), behind.end(), 0xA5), std::ptrdiff_t(behind.size())) << "sequence " << sequence;
     }
 }

@@ -1,0 +1,95 @@
+// The string stack: 32 entries, then error 16; an empty or broken stack is
+// damaged bookkeeping; the error path's release of every temporary.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "runtime/strings/string_stack.hpp"
+#include "string_program.hpp"
+
+using basic::String;
+using strings_test::StringProgram;
+namespace wa = runtime::work_area;
+
+TEST(StringStack, ThirtyTwoEntriesFitAndTheThirtyThirdIsError16) {
+    StringProgram program;
+    const String x = basic::string_constant(program.definition, "X");
+    std::vector<std::uint8_t> reals_before(0x48), reals_after(0x48);
+    std::uint16_t ds = 0, sp_at_full = 0;
+    const int error = program.run([&](basic::Basic& b) {
+        ds = b.regs().ds;
+        b.memory().read_block(ds, wa::real_stack, reals_before);
+        for (int k = 0; k < runtime::string_stack_entries; ++k) x.push(b);
+        EXPECT_EQ(strings_test::string_depth(b), 32);
+        sp_at_full = b.word(wa::string_sp);
+        x.push(b);
+    });
+    EXPECT_EQ(error, 16);
+    auto& memory = program.palmtop.machine->memory();
+    memory.read_block(ds, wa::real_stack, reals_after);
+    EXPECT_EQ(reals_after, reals_before) << "the real-number stack below is untouched";
+    EXPECT_EQ(sp_at_full, wa::string_stack_bottom);
+    EXPECT_EQ(memory.read16(ds, wa::string_sp), wa::string_stack_bottom) << "still 32 entries";
+}
+
+TEST(StringStack, AnEmptyOrBrokenStackIsDamagedBookkeeping) {
+    struct Row {
+        const char* name;
+        std::uint16_t string_sp;
+    };
+    for (const Row row : {Row{"empty", 0x0318}, Row{"above the base", 0x031C}, Row{"odd", 0x0301},
+                          Row{"below the room", 0x0294}, Row{"far away", 0x1234}}) {
+        StringProgram program;
+        const int error = program.run([&](basic::Basic& b) {
+            b.set_word(wa::string_sp, row.string_sp);
+            b.call(0x67);  // LEN of whatever is there
+        });
+        EXPECT_EQ(error, 242) << row.name;
+    }
+    StringProgram program;
+    const String x = basic::string_constant(program.definition, "X");
+    EXPECT_EQ(program.run([&](basic::Basic& b) {
+        x.push(b);
+        b.call(0x09);  // a comparison needs two
+    }), 242);
+}
+
+TEST(StringStack, ReleaseAllTemporariesEmptiesTheStackAndLeavesReferences) {
+    StringProgram program;
+    const auto v = basic::string_variable(program.definition);
+    const basic::StringConst text = basic::string_constant(program.definition, "KEEP");
+    runtime::Runtime& library = program.palmtop.library.runtime();
+    EXPECT_EQ(program.run([&](basic::Basic& b) {
+        basic::let(b, v, text);
+        const std::uint16_t top_with_variable = b.memory().read16(b.word(wa::string_seg), 2);
+        String(text).push(b);
+        String(v).push(b);
+        basic::left(text, 2).push(b);
+        EXPECT_EQ(runtime::release_all_temporaries(library), 0);
+        EXPECT_EQ(strings_test::string_depth(b), 0);
+        EXPECT_EQ(b.memory().read16(b.word(wa::string_seg), 2), top_with_variable) << "the temporaries went";
+        EXPECT_EQ(basic::text(b, v), "KEEP");
+
+        // A temporary whose body is gone already: the failure is answered, the stack emptied anyway.
+        String(text).push(b);
+        const std::uint16_t body = b.word(std::uint16_t(b.word(wa::string_sp) + 2));
+        String(text).push(b);
+        b.set_word(std::uint16_t(b.word(wa::string_sp) + 2), body);
+        EXPECT_EQ(runtime::release_all_temporaries(library), 242);
+        EXPECT_EQ(strings_test::string_depth(b), 0);
+    }), 0);
+}
+
+TEST(StringStack, TheStackApiForOtherSubsystems) {
+    StringProgram program;
+    runtime::Runtime& library = program.palmtop.library.runtime();
+    EXPECT_EQ(program.run([&](basic::Basic& b) {
+        const std::uint8_t hello[] = {'H', 'I', 0xE1};
+        runtime::push_new_string(library, hello);
+        EXPECT_EQ(strings_test::string_depth(b), 1);
+        EXPECT_EQ(runtime::string_entry(library).length_word, 3) << "a temporary";
+        EXPECT_EQ(runtime::pop_string(library), std::vector<std::uint8_t>(std::begin(hello), std::end(hello)));
+        EXPECT_EQ(strings_test::string_depth(b), 0);
+        EXPECT_EQ(b.memory().read16(b.word(wa::string_seg), 2), 0x10) << "and released";
+    }), 0);
+}
