@@ -14,7 +14,8 @@ constexpr std::uint8_t input_prompt = 0x1D, line = 0x1F, line_input = 0x20, inpu
 constexpr std::uint8_t input_string = 0x31, print_number = 0x35, lprint_number = 0x36, print_str = 0x38;
 constexpr std::uint8_t lprint_str = 0x39, pset = 0x3B, screen_mode = 0x48, tab = 0x4B, lprint_tab = 0x4C;
 constexpr std::uint8_t trace_line = 0x51, csrlin = 0x5B, instat = 0x63, point = 0x6D, pos = 0x6E;
-constexpr std::uint8_t screen_char = 0x71, inkey = 0x7C, input_chars = 0x7D;
+constexpr std::uint8_t screen_char = 0x71, inkey = 0x7C, input_chars = 0x7D, assign_string = 0x4A;
+constexpr std::uint8_t pop_int = 0x92, store_single = 0x94, store_double = 0x95;
 }  // namespace service
 
 std::int16_t ax_result(Basic& basic) { return std::int16_t(basic.regs().ax); }
@@ -64,7 +65,10 @@ void print(Basic& basic, const Real& value) {
     basic.call(service::print_number);
 }
 
-void print_top_string(Basic& basic) { basic.call(service::print_str); }
+void print(Basic& basic, const String& value) {
+    value.push(basic);
+    basic.call(service::print_str);
+}
 void print_comma(Basic& basic) { basic.call(service::print_comma); }
 
 void print_tab(Basic& basic, std::int16_t column) {
@@ -83,7 +87,10 @@ void lprint(Basic& basic, const Real& value) {
     basic.call(service::lprint_number);
 }
 
-void lprint_top_string(Basic& basic) { basic.call(service::lprint_str); }
+void lprint(Basic& basic, const String& value) {
+    value.push(basic);
+    basic.call(service::lprint_str);
+}
 void lprint_comma(Basic& basic) { basic.call(service::lprint_comma); }
 
 void lprint_tab(Basic& basic, std::int16_t column) {
@@ -132,25 +139,50 @@ bool key_waiting(Basic& basic) {
     return basic.regs().ax != 0;
 }
 
-void inkey(Basic& basic) { basic.call(service::inkey); }
-
-void input_chars(Basic& basic, std::int16_t count) {
-    basic.regs().ax = std::uint16_t(count);
-    basic.call(service::input_chars);
+String inkey() {
+    return String::pushed_by([](Basic& b) { b.call(service::inkey); });
 }
 
-void input(Basic& basic, std::uint16_t prompt, int items, InputOptions options) {
+String input_chars(std::int16_t count) {
+    return String::pushed_by([count](Basic& b) {
+        b.regs().ax = std::uint16_t(count);
+        b.call(service::input_chars);
+    });
+}
+
+void input(Basic& basic, StringConst prompt, std::initializer_list<InputVariable> variables, InputOptions options) {
+    const int items = int(variables.size());
     // behind the flag byte one bit per item, which the library skips
-    std::vector<std::uint8_t> block{std::uint8_t(prompt), std::uint8_t(prompt >> 8), input_flags(items, options)};
+    std::vector<std::uint8_t> block{std::uint8_t(prompt.offset), std::uint8_t(prompt.offset >> 8),
+                                    input_flags(items, options)};
     block.resize(block.size() + std::size_t((items + 7) / 8));
     basic.call(service::input_prompt, block);
+    for (const InputVariable& variable : variables) {
+        if (const auto* text = std::get_if<StringVar>(&variable)) {
+            basic.call(service::input_string);
+            basic.regs().si = text->offset;
+            basic.call(service::assign_string);
+            continue;
+        }
+        basic.call(service::input_number);
+        if (const auto* number = std::get_if<DoubleVar>(&variable)) {
+            basic.regs().si = number->offset;
+            basic.call(service::store_double);
+        } else if (const auto* single = std::get_if<SingleVar>(&variable)) {
+            basic.regs().si = single->offset;
+            basic.call(service::store_single);
+        } else {
+            basic.call(service::pop_int);
+            basic.set_word(std::get<IntVar>(variable).offset, basic.regs().ax);
+        }
+    }
 }
 
-void input_number(Basic& basic) { basic.call(service::input_number); }
-void input_string(Basic& basic) { basic.call(service::input_string); }
-
-void line_input(Basic& basic, std::uint16_t prompt, InputOptions options) {
-    basic.call(service::line_input, {std::uint8_t(prompt), std::uint8_t(prompt >> 8), input_flags(1, options)});
+void line_input(Basic& basic, StringConst prompt, StringVar variable, InputOptions options) {
+    basic.call(service::line_input,
+               {std::uint8_t(prompt.offset), std::uint8_t(prompt.offset >> 8), input_flags(1, options)});
+    basic.regs().si = variable.offset;
+    basic.call(service::assign_string);
 }
 
 }  // namespace basic

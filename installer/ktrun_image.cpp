@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/host_entry.hpp"
+#include "platform/rom_entries.hpp"
 #include "runtime/dispatch/library_layout.hpp"
 #include "runtime/dispatch/service.hpp"
 
@@ -70,6 +71,8 @@ std::vector<std::uint8_t> ktrun_image() {
     image.word(chain + 4, 0x0100);
     image.word(chain + 6, 0x0061);
     image.escape(chain + 8, entry::chain_starter);
+
+    image.escape(lay::call_interrupt_return, platform::rom_entry::stop);
 
     image.text(lay::too_big_message, "Program too big$");
     image.text(lay::already_loaded_message, "RTL already loaded\r\n$");

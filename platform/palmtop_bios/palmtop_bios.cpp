@@ -50,11 +50,11 @@ void PalmtopBios::handle(Machine& machine) {
         r.set_bl(previous);
         return;
     }
-    case 0x15:
-        ++beeps_;
-        return;
     case 0x12:  // the LCD shows the display memory whenever it is looked at; front ends redraw on this
         ++refreshes_;
+        return;
+    case 0x15:
+        ++beeps_;
         return;
     case 0x16:
         machine.speaker().tone(r.dl(), r.cx);

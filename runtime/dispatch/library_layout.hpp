@@ -24,6 +24,7 @@ constexpr std::uint16_t interrupt_handlers = 0x05C0;  // 4 handlers, 8 bytes eac
 constexpr std::uint16_t interrupt_handler_size = 8;
 constexpr std::uint16_t chain_starter_template = 0x05E0;  // 100 bytes: jump, signature, code
 constexpr std::uint16_t chain_starter_template_size = 100;
+constexpr std::uint16_t call_interrupt_return = 0x0644;  // the machine's stop escape: CALL INTERRUPT comes back here
 constexpr std::uint16_t messages = 0x0650;
 constexpr std::uint16_t too_big_message = messages;              // "Program too big$"
 constexpr std::uint16_t already_loaded_message = messages + 0x10;  // "RTL already loaded" CR LF "$"

@@ -65,13 +65,32 @@ void Runtime::run_service(std::uint8_t number) {
     const ServiceHandler handler = handlers_[number];
     if (!handler) throw platform::MachineFault(service_label(number) + " is not provided yet");
     returned_ = false;
-    try {
-        handler(*this);
-    } catch (const ControlTransfer&) {
-        returned_ = true;
-    }
-    if (!returned_) machine_.iret();
+    const bool transferred = run_entry([&] { handler(*this); });
+    if (!transferred && !returned_) machine_.iret();
     returned_ = false;
+}
+
+bool Runtime::run_entry(const std::function<void()>& body) {
+    struct Depth {
+        unsigned& depth;
+        ~Depth() { --depth; }
+    } nesting{++entry_depth_};
+    if (entry_depth_ > 1) {
+        body();
+        return false;
+    }
+    const std::uint16_t frame_sp = regs().sp;
+    try {
+        try {
+            body();
+        } catch (const NestedRaise&) {
+            regs().sp = frame_sp;
+            raise_routine(*this);
+        }
+    } catch (const ControlTransfer&) {
+        return true;
+    }
+    return false;
 }
 
 platform::FarPtr Runtime::frame_return() const {
@@ -110,7 +129,8 @@ void Runtime::continue_at(platform::FarPtr target) {
 }
 
 void Runtime::raise(std::uint16_t error_number) {
-    set_word(work_area::err_code, error_number);
+    // The stack is the program's data segment even where DS is not (during DOS calls, interrupts).
+    machine_.memory().write16(regs().ss, work_area::err_code, error_number);
     raise_routine(*this);
 }
 

@@ -4,6 +4,7 @@
 // service returns.  It holds no per-program state: that all lives in the
 // program's data segment.
 #include <cstdint>
+#include <functional>
 
 #include "platform/machine.hpp"
 #include "runtime/dispatch/service.hpp"
@@ -14,6 +15,13 @@ namespace runtime {
 // routine entering an ON ERROR handler, for instance); the service entry
 // catches it and lets the machine go on from there.
 struct ControlTransfer {};
+
+// Thrown by the raise routine when it is entered inside a nested library
+// entry (a handler the library called itself, or one of its interrupt
+// handlers reached during a service): the outermost entry drops everything
+// above its own frame and raises there, so the error belongs to the
+// program's call.
+struct NestedRaise {};
 
 class Runtime {
 public:
@@ -58,11 +66,19 @@ public:
     void run_service(std::uint8_t number);
     void set_library_seg(std::uint16_t segment) { library_seg_ = segment; }
 
+    // Runs a library entry (a service, or one of the library's interrupt
+    // handlers) whose frame is on top of the stack.  Only the outermost entry
+    // stops a transfer of control (then the machine goes on where the library
+    // moved it, and the result is true); inside it the entries nest.
+    bool run_entry(const std::function<void()>& body);
+    bool nested_entry() const { return entry_depth_ > 1; }
+
 private:
     platform::Machine& machine_;
     ServiceHandler handlers_[service_count] = {};
     std::uint16_t library_seg_ = 0;
     bool returned_ = false;
+    unsigned entry_depth_ = 0;
 };
 
 }  // namespace runtime

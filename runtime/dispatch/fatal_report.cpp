@@ -1,0 +1,45 @@
+// The report of an error that is not trapped, and the program end behind it.
+#include <string>
+
+#include "runtime/console/screen_mode.hpp"
+#include "runtime/dispatch/lifecycle_services.hpp"
+#include "runtime/dispatch/raise_routine.hpp"
+#include "runtime/dispatch/runtime.hpp"
+#include "runtime/dispatch/work_area.hpp"
+#include "runtime/numbers/number_text.hpp"
+#include "runtime/numbers/real_convert.hpp"
+
+namespace runtime {
+
+namespace {
+namespace wa = work_area;
+
+// The report goes to the screen in text mode, one character at a time
+// through DOS console output.
+void put_text(Runtime& runtime, const std::string& text) {
+    auto& r = runtime.regs();
+    for (const char c : text) {
+        r.ax = 0x0200;
+        r.set_dl(std::uint8_t(c));
+        runtime.machine().call_interrupt(0x21);
+    }
+}
+
+// The number text with 16 digits: a sign position, the digits, a blank.
+std::string number_text(numbers::Real value) { return numbers::format_real(value, 16).value_or(""); }
+}  // namespace
+
+void fatal_report(Runtime& runtime) {
+    select_screen_mode(runtime, 0);
+    put_text(runtime, "\r\n");
+    put_text(runtime, "Error" + number_text(numbers::int_to_real(std::int16_t(runtime.word(wa::error_number)))));
+    // A line number is a word from 0 to 65535, shown as such.
+    if (const std::uint16_t line = runtime.word(wa::error_line); line != 0)
+        put_text(runtime, "at line:" + number_text(numbers::long_to_real(line)));
+    runtime.set_word(wa::in_error_handler, 0);
+
+    end_program(runtime);
+    throw ControlTransfer{};
+}
+
+}  // namespace runtime
