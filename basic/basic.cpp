@@ -1,26 +1,43 @@
 #include "basic/basic.hpp"
 
-#include <algorithm>
 #include <cstdio>
+#include <vector>
 
+#include "basic/labels.hpp"
 #include "basic/program_definition.hpp"
 #include "platform/rom_entries.hpp"
 
 namespace basic {
 
-Basic::Basic(platform::Machine& machine) : machine_(machine), code_seg_(machine.regs().cs) {}
+namespace {
+// A label's escape: the machine stands behind it when the routine runs.
+std::uint16_t label_reached(const platform::Machine& machine) {
+    return std::uint16_t(machine.regs().ip - platform::host_escape_size);
+}
+
+void define_label_entries(platform::Machine& machine) {
+    auto& entries = machine.host_entries();
+    if (!entries.defined(label_entry::jump_target))
+        entries.define(label_entry::jump_target, "program label", [](platform::Machine& m) {
+            throw TargetReached{label_reached(m)};
+        });
+    if (!entries.defined(label_entry::error_handler))
+        entries.define(label_entry::error_handler, "program error handler", [](platform::Machine& m) {
+            throw ErrorTrapped{label_reached(m)};
+        });
+}
+}  // namespace
+
+Basic::Basic(platform::Machine& machine) : machine_(machine), code_seg_(machine.regs().cs) {
+    define_label_entries(machine);
+}
 
 void Basic::call(std::uint8_t service, std::span<const std::uint8_t> inline_operands) {
-    std::uint8_t code[code_layout::call_window_bytes];
-    if (inline_operands.size() + 3 + platform::host_escape_size > sizeof code)
-        throw platform::MachineFault("inline operands do not fit the call window");
-    code[0] = 0xCD;
-    code[1] = 0x62;
-    code[2] = service;
-    std::copy(inline_operands.begin(), inline_operands.end(), code + 3);
+    std::vector<std::uint8_t> code{0xCD, 0x62, service};
+    code.insert(code.end(), inline_operands.begin(), inline_operands.end());
     const auto& r = machine_.regs();
     const std::uint16_t bp = r.bp, ds = r.ds, ss = r.ss;
-    run_in_window(std::span(code, 3 + inline_operands.size()));
+    run_code(code);
     // Compiled code keeps its frame pointer and segments across every call.
     if (r.bp != bp || r.ds != ds || r.ss != ss) {
         char text[96];
@@ -31,19 +48,23 @@ void Basic::call(std::uint8_t service, std::span<const std::uint8_t> inline_oper
 
 void Basic::interrupt(std::uint8_t number) {
     const std::uint8_t code[] = {0xCD, number};
-    run_in_window(code);
+    run_code(code);
 }
 
-void Basic::run_in_window(std::span<const std::uint8_t> code) {
+std::uint16_t Basic::run_code(std::span<const std::uint8_t> code) {
+    if (window_ + code.size() + platform::host_escape_size > code_layout::call_windows_end)
+        throw platform::MachineFault("the call windows are full: subroutines nest too deep");
     auto& memory = machine_.memory();
-    std::uint16_t at = code_layout::call_window;
+    std::uint16_t at = window_;
     for (std::uint8_t b : code) memory.write8(code_seg_, at++, b);
     // Behind the code the machine hands control back to the C++ body.
+    const std::uint16_t hand_back = at;
     for (std::uint8_t b : platform::host_escape(platform::rom_entry::stop)) memory.write8(code_seg_, at++, b);
     auto& r = machine_.regs();
     r.cs = code_seg_;
-    r.ip = code_layout::call_window;
+    r.ip = window_;
     machine_.run();
+    return hand_back;
 }
 
 void Basic::end_of_code() {

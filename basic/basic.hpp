@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <span>
 
+#include "basic/program_definition.hpp"
 #include "platform/machine.hpp"
 
 namespace basic {
@@ -45,12 +46,20 @@ public:
     // The last compiled instructions of every program: check_no_resume, end_program.
     [[noreturn]] void end_of_code();
 
-private:
-    // Places `code` in the call window, followed by the hand-back to the C++ body, and runs it.
-    void run_in_window(std::span<const std::uint8_t> code);
+    // Places `code` in the call window, followed by the hand-back to the C++
+    // body, and runs it until the machine executes that hand-back.  Answers
+    // the hand-back's offset.
+    std::uint16_t run_code(std::span<const std::uint8_t> code);
+    // Where the call window starts.  While a subroutine runs, the code that
+    // called it stays in place (its return address points at the hand-back
+    // there), and the window moves behind it.
+    std::uint16_t window() const { return window_; }
+    void set_window(std::uint16_t offset) { window_ = offset; }
 
+private:
     platform::Machine& machine_;
     std::uint16_t code_seg_;
+    std::uint16_t window_ = code_layout::call_window;
 };
 
 }  // namespace basic

@@ -1,5 +1,6 @@
 #include "basic/program_definition.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "installer/loader_stub.hpp"
@@ -48,9 +49,20 @@ std::uint16_t ProgramDefinition::array_body(std::uint16_t bytes) {
     return offset;
 }
 
+std::uint16_t ProgramDefinition::place_label(platform::HostEntryId escape) {
+    const std::uint32_t offset = code_layout::labels + platform::host_escape_size * labels_.size();
+    if (offset + platform::host_escape_size > 0xFFFF) throw std::length_error("the code segment is full of labels");
+    labels_.push_back(escape);
+    return std::uint16_t(offset);
+}
+
+Label ProgramDefinition::label() { return {place_label(label_entry::jump_target)}; }
+ErrorHandler ProgramDefinition::error_handler() { return {place_label(label_entry::error_handler)}; }
+
 ProgramDefinition::Header ProgramDefinition::header() const {
     Header h;
-    h.data_table = std::uint16_t(code_layout::entry + regions_.code_bytes);
+    const std::uint32_t code_end = code_layout::labels + platform::host_escape_size * labels_.size();
+    h.data_table = std::uint16_t(std::max<std::uint32_t>(code_end, code_layout::entry + regions_.code_bytes));
     h.constant_area = std::uint16_t(h.data_table + 2 * (data_items_.size() + 1));
     h.data_image_paragraph = std::uint16_t(round_up_16(h.constant_area + constant_bytes_) / 16);
     h.variables_start = runtime::work_area::size;
@@ -93,8 +105,13 @@ std::vector<std::uint8_t> ProgramDefinition::image(platform::HostEntryId entry) 
     put16(header + hdr::stack_bottom, h.stack_bottom);
     put16(header + hdr::stack_top, h.stack_top);
 
-    const auto escape = platform::host_escape(entry);
-    for (std::size_t i = 0; i < escape.size(); ++i) at(code_layout::entry + i) = escape[i];
+    const auto put_escape = [&](std::uint32_t offset, platform::HostEntryId id) {
+        const auto escape = platform::host_escape(id);
+        for (std::size_t i = 0; i < escape.size(); ++i) at(offset + i) = escape[i];
+    };
+    put_escape(code_layout::entry, entry);
+    for (std::size_t k = 0; k < labels_.size(); ++k)
+        put_escape(code_layout::labels + platform::host_escape_size * k, labels_[k]);
 
     for (std::size_t k = 0; k < data_items_.size(); ++k) put16(h.data_table + 2 * k, data_items_[k]);
     put16(h.data_table + 2 * data_items_.size(), 0xFFFF);

@@ -2,7 +2,8 @@
 // What a compiled program is made of, and the program file built from it:
 // loader stub, `int 62h` + 2Fh, the 34-byte header, the code (a host entry
 // naming the C++ body, and the window through which the body makes service
-// calls), the DATA table, the constant area and the data image.
+// calls, the labels the library jumps to), the DATA table, the constant
+// area and the data image.
 //
 // The data segment has fixed regions, so every offset handed out stays
 // valid however much is declared later:
@@ -14,12 +15,13 @@
 #include <string_view>
 #include <vector>
 
+#include "basic/labels.hpp"
 #include "platform/host_entry.hpp"
 
 namespace basic {
 
 struct ProgramRegions {
-    std::uint16_t code_bytes = 0x0080;  // from 021Ah: entry, call window, labels
+    std::uint16_t code_bytes = 0;  // from 021Ah, at least: entry, call windows and labels always fit
     std::uint16_t variables_bytes = 0x0200;
     std::uint16_t initialized_bytes = 0x0200;
     std::uint16_t arrays_bytes = 0x0400;
@@ -31,8 +33,11 @@ namespace code_layout {
 constexpr std::uint16_t start_call = 0x01F5;  // int 62h, 2Fh
 constexpr std::uint16_t header = 0x01F8;
 constexpr std::uint16_t entry = 0x021A;       // the first compiled instruction
+// Service calls run from here; the code of a GOSUB stays in place while its
+// subroutine runs, whose calls go behind it, up to the end of the windows.
 constexpr std::uint16_t call_window = 0x0220;
-constexpr std::uint16_t call_window_bytes = 0x0040;
+constexpr std::uint16_t call_windows_end = 0x0620;
+constexpr std::uint16_t labels = call_windows_end;  // one host escape per label
 }  // namespace code_layout
 
 class ProgramDefinition {
@@ -50,6 +55,9 @@ public:
     std::uint16_t variable(std::uint16_t bytes);                      // zero at every run
     std::uint16_t initialized(std::span<const std::uint8_t> bytes);  // copied from the image
     std::uint16_t array_body(std::uint16_t bytes);                   // zero at every run
+    // Places in the code that the library can jump to.
+    Label label();                  // ON n GOTO, ON n GOSUB
+    ErrorHandler error_handler();  // ON ERROR GOTO
 
     // The header words the image carries (data-segment and base-segment offsets).
     struct Header {
@@ -63,6 +71,8 @@ public:
     std::vector<std::uint8_t> image(platform::HostEntryId entry) const;
 
 private:
+    std::uint16_t place_label(platform::HostEntryId escape);
+
     std::string file_name_;
     ProgramRegions regions_;
     std::vector<std::string> constants_{std::string{}};  // offset 0: the empty string
@@ -72,6 +82,7 @@ private:
     std::uint16_t variables_used_ = 0;
     std::vector<std::uint8_t> initialized_;
     std::uint16_t arrays_used_ = 0;
+    std::vector<platform::HostEntryId> labels_;  // the escape of each label, in code order
 };
 
 }  // namespace basic

@@ -1,5 +1,8 @@
 #include "basic/programs.hpp"
 
+#include <string>
+
+#include "basic/labels.hpp"
 #include "platform/dos/dos.hpp"
 
 namespace basic {
@@ -9,7 +12,15 @@ void Programs::add(const ProgramDefinition& definition, ProgramBody body) {
     machine_.host_entries().define(id, "program " + definition.file_name(), [body = std::move(body)](platform::Machine& m) {
         Basic basic(m);
         basic.call(0x43);  // the first compiled instruction of every program: reset_run_state
-        body(basic);
+        try {
+            body(basic);
+        } catch (const ErrorTrapped& trapped) {
+            throw platform::MachineFault("the library entered the error handler at " + std::to_string(trapped.handler) +
+                                         ", where no trap_errors of the program waits");
+        } catch (const TargetReached& reached) {
+            throw platform::MachineFault("the machine reached the label at " + std::to_string(reached.offset) +
+                                         " outside the statement that jumps there");
+        }
         basic.end_of_code();
     });
     machine_.dos().add_builtin_file(definition.file_name(), definition.image(id));

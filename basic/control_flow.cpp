@@ -1,0 +1,110 @@
+#include "basic/control_flow.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "runtime/dispatch/work_area.hpp"
+
+namespace basic {
+
+namespace {
+constexpr std::uint8_t near_call[] = {0xE8, 0x00, 0x00};  // call to the next instruction: the hand-back
+constexpr std::uint8_t near_return[] = {0xC3};
+
+void append_word(std::vector<std::uint8_t>& code, std::uint16_t word) {
+    code.push_back(std::uint8_t(word));
+    code.push_back(std::uint8_t(word >> 8));
+}
+
+// The inline operands of 2Bh and 2Ch: N, then N code offsets.
+std::vector<std::uint8_t> jump_table(std::span<const Label> targets) {
+    std::vector<std::uint8_t> table;
+    append_word(table, std::uint16_t(targets.size()));
+    for (const Label target : targets) append_word(table, target.offset);
+    return table;
+}
+
+constexpr std::uint16_t service_call_bytes = 3;  // int 62h and the service byte
+
+int target_number(std::span<const Label> targets, const TargetReached& reached) {
+    const auto found = std::find(targets.begin(), targets.end(), Label{reached.offset});
+    if (found == targets.end()) throw reached;
+    return int(found - targets.begin()) + 1;
+}
+
+// The subroutine a GOSUB entered: it runs while the code that called it
+// stays in the window, and RETURN comes back to that code's hand-back.
+class Subroutine {
+public:
+    Subroutine(Basic& basic, std::uint16_t hand_back) : basic_(basic), caller_window_(basic.window()), hand_back_(hand_back) {
+        basic.set_window(std::uint16_t(hand_back + platform::host_escape_size));
+    }
+    ~Subroutine() { basic_.set_window(caller_window_); }
+    Subroutine(const Subroutine&) = delete;
+    Subroutine& operator=(const Subroutine&) = delete;
+
+    void return_to_caller() {
+        basic_.run_code(near_return);
+        const auto& r = basic_.regs();
+        if (r.cs != basic_.code_seg() || r.ip != hand_back_ + platform::host_escape_size) {
+            char text[96];
+            std::snprintf(text, sizeof text, "RETURN took %04Xh off the stack, not its GOSUB's return address %04Xh",
+                          unsigned(r.ip - platform::host_escape_size), unsigned(hand_back_));
+            throw platform::MachineFault(text);
+        }
+    }
+
+private:
+    Basic& basic_;
+    std::uint16_t caller_window_;
+    std::uint16_t hand_back_;
+};
+}  // namespace
+
+void line(Basic& basic, std::uint16_t number) { basic.set_word(runtime::work_area::line_number, number); }
+
+int on_goto(Basic& basic, std::int16_t selector, std::span<const Label> targets) {
+    basic.regs().ax = std::uint16_t(selector);
+    try {
+        basic.call(0x2C, jump_table(targets));
+        return 0;
+    } catch (const TargetReached& reached) {
+        return target_number(targets, reached);
+    }
+}
+
+int on_goto(Basic& basic, std::int16_t selector, std::initializer_list<Label> targets) {
+    return on_goto(basic, selector, std::span(targets.begin(), targets.size()));
+}
+
+int on_gosub(Basic& basic, std::int16_t selector, std::span<const Label> targets,
+             const std::function<void(int)>& subroutine) {
+    basic.regs().ax = std::uint16_t(selector);
+    const std::vector<std::uint8_t> table = jump_table(targets);
+    int chosen = 0;
+    try {
+        basic.call(0x2B, table);
+        return 0;
+    } catch (const TargetReached& reached) {
+        chosen = target_number(targets, reached);
+    }
+    // The library pushed the address behind the table: the hand-back there.
+    Subroutine entered(basic, std::uint16_t(basic.window() + service_call_bytes + table.size()));
+    subroutine(chosen);
+    entered.return_to_caller();
+    return chosen;
+}
+
+int on_gosub(Basic& basic, std::int16_t selector, std::initializer_list<Label> targets,
+             const std::function<void(int)>& subroutine) {
+    return on_gosub(basic, selector, std::span(targets.begin(), targets.size()), subroutine);
+}
+
+void gosub(Basic& basic, const std::function<void()>& subroutine) {
+    Subroutine entered(basic, basic.run_code(near_call));
+    subroutine();
+    entered.return_to_caller();
+}
+
+}  // namespace basic
