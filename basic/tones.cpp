@@ -2,8 +2,6 @@
 
 namespace basic {
 
-void beep(Basic& basic) { basic.call(0x00); }
-
 void sound(Basic& basic, std::int16_t note, std::int16_t duration) {
     basic.regs().bx = std::uint16_t(note);
     basic.regs().ax = std::uint16_t(duration);

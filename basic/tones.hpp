@@ -1,12 +1,12 @@
 #pragma once
-// BEEP (00h) and a tone by note number and duration (4Fh: BX = note, AX = duration).
+// A tone by note number and duration as compiled code makes it (4Fh: BX =
+// the note number 0..25, AX = the duration).
 #include <cstdint>
 
 #include "basic/basic.hpp"
 
 namespace basic {
 
-void beep(Basic& basic);
 void sound(Basic& basic, std::int16_t note, std::int16_t duration);
 
 }  // namespace basic

@@ -74,6 +74,12 @@ Constants declare_constants(basic::ProgramDefinition& d, const Edition& edition)
     c.hms_factor = basic::real_constant(d, std::bit_cast<std::uint64_t>(0.006));
     return c;
 }
+
+std::array<basic::Label, 28> command_targets(basic::ProgramDefinition& d) {
+    std::array<basic::Label, 28> targets;
+    for (basic::Label& target : targets) target = d.label();
+    return targets;
+}
 }  // namespace
 
 CalcState declare_state(basic::ProgramDefinition& d, const Edition& edition) {
@@ -81,63 +87,83 @@ CalcState declare_state(basic::ProgramDefinition& d, const Edition& edition) {
     const auto single = [&d] { return basic::single_variable(d); };
     const auto real = [&d] { return basic::double_variable(d); };
     const auto string = [&d] { return basic::string_variable(d); };
+    const auto bound = [](std::int16_t upper) { return std::uint16_t(upper); };
 
-    CalcState s;
-    s.stack = basic::double_array(d, edition.stack_upper_bound);
-    s.depth = integer();
-    s.max_depth = integer();
-    s.registers = basic::double_array(d, edition.register_upper_bound);
-    s.max_register_number = integer();
-    s.window_base = integer();
-    s.window_labels = string();
-    s.tos_digits = integer();
-    s.key_layer = integer();
-    s.stat_mode = integer();
-    s.stat_x_offset = integer();
-    s.fit_x = single();
-    s.fit_y = single();
-    s.pi_value = real();
-    s.to_radians = real();
-    s.from_radians = real();
-    s.entry_text = string();
-    s.entry_active = integer();
-    s.last_key = string();
-    s.blink_count = integer();
-    s.cursor_glyph = string();
-    s.message_text = string();
-    s.layout_code = single();
-    s.min_depth_direct = basic::int_array(d, 15);
-    s.min_depth_layered = basic::int_array(d, 56);
-    s.key_label_rows = basic::string_array(d, 6);
-    s.formula_parts = basic::string_array(d, 6);
-    s.screen_save = string();
-    s.plot_x_min = real();
-    s.plot_x_max = real();
-    s.plot_y_min = real();
-    s.plot_y_max = real();
-
-    s.blank23 = string();
-    s.blank31 = string();
-    s.digit_keys = string();
-    s.english_from = string();
-    s.english_to = string();
-    s.keypad_from = string();
-    s.keypad_to = string();
-    s.direct_keys = string();
-    s.layered_keys = string();
-    s.info_text = string();
-    s.hundred = real();
-    s.sixty = real();
-
-    for (basic::DoubleVar* v : {&s.t, &s.a, &s.b, &s.h, &s.m, &s.sec, &s.f, &s.k, &s.r, &s.theta, &s.sx, &s.sy,
-                                &s.dx, &s.x, &s.w, &s.u_mean, &s.v_mean, &s.u_deviation, &s.v_deviation, &s.px, &s.py})
-        *v = real();
-    s.plot_screen = integer();
-    s.answer = string();
-    s.dialog_text = string();
-
-    s.constants = declare_constants(d, edition);
-    return s;
+    // Members are laid out in the order they are declared.
+    return CalcState{
+        .stack = basic::double_array(d, {bound(edition.stack_upper_bound)}),
+        .depth = integer(),
+        .max_depth = integer(),
+        .registers = basic::double_array(d, {bound(edition.register_upper_bound)}),
+        .max_register_number = integer(),
+        .window_base = integer(),
+        .window_labels = string(),
+        .tos_digits = integer(),
+        .key_layer = integer(),
+        .stat_mode = integer(),
+        .stat_x_offset = integer(),
+        .fit_x = single(),
+        .fit_y = single(),
+        .pi_value = real(),
+        .to_radians = real(),
+        .from_radians = real(),
+        .entry_text = string(),
+        .entry_active = integer(),
+        .last_key = string(),
+        .blink_count = integer(),
+        .cursor_glyph = string(),
+        .message_text = string(),
+        .layout_code = single(),
+        .min_depth_direct = basic::int_array(d, {15}),
+        .min_depth_layered = basic::int_array(d, {56}),
+        .key_label_rows = basic::string_array(d, {6}),
+        .formula_parts = basic::string_array(d, {6}),
+        .screen_save = string(),
+        .plot_x_min = real(),
+        .plot_x_max = real(),
+        .plot_y_min = real(),
+        .plot_y_max = real(),
+        .blank23 = string(),
+        .blank31 = string(),
+        .digit_keys = string(),
+        .english_from = string(),
+        .english_to = string(),
+        .keypad_from = string(),
+        .keypad_to = string(),
+        .direct_keys = string(),
+        .layered_keys = string(),
+        .info_text = string(),
+        .hundred = real(),
+        .sixty = real(),
+        .t = real(),
+        .a = real(),
+        .b = real(),
+        .h = real(),
+        .m = real(),
+        .sec = real(),
+        .f = real(),
+        .k = real(),
+        .r = real(),
+        .theta = real(),
+        .sx = real(),
+        .sy = real(),
+        .dx = real(),
+        .x = real(),
+        .w = real(),
+        .u_mean = real(),
+        .v_mean = real(),
+        .u_deviation = real(),
+        .v_deviation = real(),
+        .px = real(),
+        .py = real(),
+        .plot_screen = integer(),
+        .answer = string(),
+        .dialog_text = string(),
+        .constants = declare_constants(d, edition),
+        .command_targets = command_targets(d),
+        .general_error_handler = d.error_handler(),
+        .plot_error_handler = d.error_handler(),
+    };
 }
 
 }  // namespace calculator

@@ -6,7 +6,8 @@
 // Nothing here lives in the host: two machines never share a value.
 #include <array>
 
-#include "basic/array_values.hpp"
+#include "basic/arrays.hpp"
+#include "basic/labels.hpp"
 #include "basic/program_definition.hpp"
 #include "basic/strings.hpp"
 #include "basic/values.hpp"
@@ -35,9 +36,9 @@ struct Constants {
 };
 
 struct CalcState {
-    basic::DoubleArray stack;
+    basic::Array<basic::DoubleVar> stack;
     basic::IntVar depth, max_depth;
-    basic::DoubleArray registers;
+    basic::Array<basic::DoubleVar> registers;
     basic::IntVar max_register_number, window_base;
     basic::StringVar window_labels;
     basic::IntVar tos_digits, key_layer, stat_mode, stat_x_offset;
@@ -49,8 +50,8 @@ struct CalcState {
     basic::IntVar blink_count;
     basic::StringVar cursor_glyph, message_text;
     basic::SingleVar layout_code;
-    basic::IntArray min_depth_direct, min_depth_layered;
-    basic::StringArray key_label_rows, formula_parts;
+    basic::Array<basic::IntVar> min_depth_direct, min_depth_layered;
+    basic::Array<basic::StringVar> key_label_rows, formula_parts;
     basic::StringVar screen_save;
     basic::DoubleVar plot_x_min, plot_x_max, plot_y_min, plot_y_max;
 
@@ -68,6 +69,12 @@ struct CalcState {
     basic::StringVar dialog_text;  // a text handed to the window services
 
     Constants constants;
+
+    // The places in the code the library transfers control to: the targets
+    // of the command dispatch (ON k GOSUB, one per key position of the
+    // longest list) and the error handlers.
+    std::array<basic::Label, 28> command_targets;
+    basic::ErrorHandler general_error_handler, plot_error_handler;
 };
 
 // Declares the whole state in a program being defined.

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "basic/array_values.hpp"
+#include "basic/arrays.hpp"
 #include "basic/basic.hpp"
 #include "basic/strings.hpp"
 #include "basic/values.hpp"
@@ -171,17 +171,14 @@ private:
     basic::Real screen_column(const basic::Real& x);
     basic::Real screen_row(const basic::Real& y);
 
-    // INKEY$.
-    static basic::String inkey();
-
     // The integer variables as compiled code reads and writes them.
     std::int16_t get(basic::IntVar variable) const { return basic::value(b_, variable); }
     void set(basic::IntVar variable, std::int16_t value) { basic::let(b_, variable, value); }
     // Stack level n (1 = x) and slot i of the stack, register i.
     basic::DoubleVar level(std::int16_t n) { return slot(std::int16_t(get(s_.depth) - n + 1)); }
-    basic::DoubleVar slot(std::int16_t i) { return basic::element(b_, s_.stack, i); }
-    basic::DoubleVar reg(std::int16_t i) { return basic::element(b_, s_.registers, i); }
-    basic::StringVar label_row(std::int16_t i) { return basic::element(b_, s_.key_label_rows, i); }
+    basic::DoubleVar slot(std::int16_t i) { return s_.stack.at(b_, {i}); }
+    basic::DoubleVar reg(std::int16_t i) { return s_.registers.at(b_, {i}); }
+    basic::StringVar label_row(std::int16_t i) { return s_.key_label_rows.at(b_, {i}); }
 
     basic::Basic& b_;
     const CalcState& s_;

@@ -3,7 +3,7 @@
 // quit menu, the help screen and the info screen.
 #include "basic/character_strings.hpp"
 #include "basic/console.hpp"
-#include "basic/register_interface.hpp"
+#include "basic/registers.hpp"
 #include "calculator/calculator.hpp"
 #include "runtime/dispatch/work_area.hpp"
 
@@ -68,7 +68,7 @@ std::int16_t Calculator::ask_menu(std::int16_t top, std::int16_t left, basic::St
     set_text_registers(s_.dialog_text);
     basic::set_register(b_, reg::es, Real::integer(as_integer(b_.word(runtime::work_area::string_seg))));
     basic::call_interrupt(b_, window_services);
-    return std::int16_t(basic::reg_value(b_, reg::ax) & 0xFF);
+    return std::int16_t(basic::reg(b_, reg::ax) & 0xFF);
 }
 
 void Calculator::show_text_box(std::int16_t top, std::int16_t left, basic::StringVar text) {

@@ -69,9 +69,9 @@ void Calculator::show_formula() {
     const std::int16_t outer = basic::to_integer(b_, Real(s_.fit_y) + Real::integer(3));
     const std::int16_t inner = basic::to_integer(b_, Real(s_.fit_x));
     basic::locate(b_, 2, 27);
-    print(basic::left(String(c_.equals) + String(basic::element(b_, s_.formula_parts, outer)) +
-                          String(basic::element(b_, s_.formula_parts, 0)) +
-                          String(basic::element(b_, s_.formula_parts, inner)) + String(s_.blank23),
+    print(basic::left(String(c_.equals) + String(s_.formula_parts.at(b_, {outer})) +
+                          String(s_.formula_parts.at(b_, {0})) +
+                          String(s_.formula_parts.at(b_, {inner})) + String(s_.blank23),
                       level_width));
 }
 

@@ -4,13 +4,12 @@
 
 #include "basic/character_strings.hpp"
 #include "basic/console.hpp"
-#include "basic/control_transfers.hpp"
-#include "basic/data_statements.hpp"
+#include "basic/control_flow.hpp"
+#include "basic/error_trapping.hpp"
+#include "basic/data.hpp"
 #include "basic/number_strings.hpp"
-#include "basic/register_interface.hpp"
+#include "basic/registers.hpp"
 #include "calculator/calculator.hpp"
-#include "calculator/program_labels.hpp"
-#include "runtime/dispatch/work_area.hpp"
 
 namespace calculator {
 
@@ -49,19 +48,17 @@ const std::array<Calculator::Command, 28> Calculator::layer_1_commands = {
 };
 
 void Calculator::run() {
-    program_labels.place(b_);
     start_up();
-    // The general error handler resumes here, at the top of the main loop,
-    // with the machine stack as it was when the loop began.
+    // The general error handler resumes at the top of the main loop, with the
+    // machine stack as it was when the loop began: a command abandoned inside
+    // its GOSUB leaves no return address behind.
     const std::uint16_t loop_sp = b_.regs().sp;
     for (;;) {
-        try {
-            main_loop();
-        } catch (const basic::LabelReached& reached) {
-            if (reached.label != program_labels[label::general_error_handler]) throw;
-            b_.regs().sp = loop_sp;
-            general_error_handler();
-        }
+        basic::trap_errors(s_.general_error_handler, [this] { main_loop(); },
+                           [this, loop_sp] {
+                               b_.regs().sp = loop_sp;
+                               general_error_handler();
+                           });
     }
 }
 
@@ -93,14 +90,14 @@ void Calculator::start_up() {
     basic::let(b_, s_.direct_keys, String(c_.direct_keys));
     basic::let(b_, s_.layered_keys, String(c_.layered_keys));
     for (std::int16_t i = 0; i <= 6; ++i)
-        basic::let(b_, basic::element(b_, s_.formula_parts, i), String(c_.formula_parts[std::size_t(i)]));
+        basic::let(b_, s_.formula_parts.at(b_, {i}), String(c_.formula_parts[std::size_t(i)]));
     basic::let(b_, s_.info_text, String(c_.info_text));
     basic::let(b_, s_.blank31, basic::string_chars(31, ' '));
     // 4. The keyboard layout code comes back in DL.
     basic::cls(b_);
     basic::set_register(b_, 1, Real::integer(0x2800));
     basic::call_interrupt(b_, 0x61);
-    basic::let(b_, s_.layout_code, Real::integer(std::int16_t(basic::reg_value(b_, 4) % 256)));
+    basic::let(b_, s_.layout_code, Real::integer(std::int16_t(std::int16_t(basic::reg(b_, 4)) % 256)));
     // 5.
     const bool english = english_keyboard();
     for (std::int16_t i = 0; i <= 6; ++i) {
@@ -112,7 +109,7 @@ void Calculator::start_up() {
     // 7.
     basic::let(b_, s_.screen_save, basic::string_chars(screen_save_bytes, 0));
     // 8.
-    basic::on_error_goto(b_, program_labels[label::general_error_handler]);
+    basic::on_error_goto(b_, s_.general_error_handler);
     // 9.
     draw_template();
     close_entry();
@@ -122,9 +119,9 @@ void Calculator::start_up() {
 
 void Calculator::read_min_depths() {
     basic::restore(b_, 0);
-    for (std::int16_t i = 1; i <= 15; ++i) basic::read(b_, basic::element(b_, s_.min_depth_direct, i));
+    for (std::int16_t i = 1; i <= 15; ++i) basic::read(b_, s_.min_depth_direct.at(b_, {i}));
     basic::restore(b_, first_layered_item);
-    for (std::int16_t i = 1; i <= 56; ++i) basic::read(b_, basic::element(b_, s_.min_depth_layered, i));
+    for (std::int16_t i = 1; i <= 56; ++i) basic::read(b_, s_.min_depth_layered.at(b_, {i}));
 }
 
 bool Calculator::english_keyboard() {
@@ -194,7 +191,7 @@ void Calculator::handle_key() {
     if (const std::int16_t k = basic::instr(b_, String(s_.direct_keys), String(s_.last_key)); k > 0) {
         finish_entry();
         echo_key();
-        if (get(basic::element(b_, s_.min_depth_direct, k)) <= get(s_.depth)) {
+        if (get(s_.min_depth_direct.at(b_, {k})) <= get(s_.depth)) {
             dispatch(k, direct_commands);
             close_entry();
         } else {
@@ -207,7 +204,7 @@ void Calculator::handle_key() {
         finish_entry();
         echo_key();
         const std::int16_t layer = get(s_.key_layer);
-        const auto min_depth = basic::element(b_, s_.min_depth_layered, std::int16_t(layer * keys::layered_key_count + k));
+        const auto min_depth = s_.min_depth_layered.at(b_, {std::int16_t(layer * keys::layered_key_count + k)});
         if (get(min_depth) <= get(s_.depth)) {
             dispatch(k, layer == 0 ? std::span<const Command>(layer_0_commands) : std::span<const Command>(layer_1_commands));
         } else {
@@ -226,9 +223,7 @@ void Calculator::handle_key() {
 }
 
 void Calculator::dispatch(std::int16_t k, std::span<const Command> commands) {
-    std::array<basic::Label, 28> targets{};
-    for (std::size_t i = 0; i < commands.size(); ++i) targets[i] = program_labels[int(label::first_command + i)];
-    basic::on_gosub(b_, k, std::span(targets.data(), commands.size()),
+    basic::on_gosub(b_, k, std::span(s_.command_targets.data(), commands.size()),
                     [&](int selected) { (this->*commands[std::size_t(selected - 1)])(); });
 }
 
@@ -246,16 +241,12 @@ void Calculator::wait_key() {
     }
     basic::let(b_, s_.last_key, String(c_.blank));
     echo_key();
-    basic::let(b_, s_.last_key, inkey());
-}
-
-String Calculator::inkey() {
-    return String::pushed_by([](basic::Basic& b) { basic::inkey(b); });
+    basic::let(b_, s_.last_key, basic::inkey());
 }
 
 void Calculator::wait_any_key() {
     do {
-        basic::let(b_, s_.answer, inkey());
+        basic::let(b_, s_.answer, basic::inkey());
     } while (basic::len(b_, String(s_.answer)) == 0);
 }
 
@@ -292,10 +283,7 @@ void Calculator::echo_key() {
     print(String(s_.last_key));
 }
 
-void Calculator::print(const String& text) {
-    text.push(b_);
-    basic::print_top_string(b_);
-}
+void Calculator::print(const String& text) { basic::print(b_, text); }
 
 // An error that struck while the plot had the graphics screen brings the
 // whole text screen back, not only its fields.
@@ -306,7 +294,7 @@ void Calculator::general_error_handler() {
     redraw_registers();
     close_entry();
     basic::let(b_, s_.message_text,
-               String(c_.error_prefix) + basic::str(Real(basic::IntVar{runtime::work_area::error_number})) + String(c_.blank));
+               String(c_.error_prefix) + basic::str(Real::integer(std::int16_t(basic::err(b_)))) + String(c_.blank));
     show_message();
     basic::resume(b_);
 }

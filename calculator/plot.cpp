@@ -2,9 +2,9 @@
 // axes, the data points from the stack, and the fitted curve with its
 // progress dots, its own error handler and its key abort.
 #include "basic/console.hpp"
-#include "basic/control_transfers.hpp"
+#include "basic/control_flow.hpp"
+#include "basic/error_trapping.hpp"
 #include "calculator/calculator.hpp"
-#include "calculator/program_labels.hpp"
 
 namespace calculator {
 
@@ -36,10 +36,7 @@ void Calculator::plot_point(const Real& x, const Real& y) {
 }
 
 void Calculator::input_real(basic::StringConst prompt, basic::DoubleVar target) {
-    basic::input(b_, prompt.offset, 1);
-    basic::input_number(b_);
-    b_.regs().si = target.offset;
-    b_.call(0x95);
+    basic::input(b_, prompt, {target});
 }
 
 void Calculator::ask_plot_window() {
@@ -127,33 +124,31 @@ void Calculator::draw_curve() {
     if (basic::compare(b_, Real(s_.plot_x_min), Real::integer(0)) == Comparison::equal)
         basic::let(b_, s_.plot_x_min, Real(s_.dx));
     const std::uint16_t loop_sp = b_.regs().sp;
-    basic::on_error_goto(b_, program_labels[label::plot_error_handler]);
-    for (bool done = false; !done;) {
-        try {
-            for (basic::let(b_, s_.x, Real(s_.plot_x_min));
-                 basic::compare(b_, Real(s_.x), Real(s_.plot_x_max)) != Comparison::greater;
-                 basic::let(b_, s_.x, Real(s_.x) + Real(s_.dx))) {
-                set(s_.depth, curve_depth);
-                basic::let(b_, slot(curve_depth), Real(s_.x));
-                cmd_estimate_y();
-                plot_point(Real(s_.x), Real(level(1)));
-                const Real dot_column = screen_column(Real(s_.x));
-                basic::pset(b_, basic::to_integer(b_, dot_column), bottom_row, 1);
-                set(s_.depth, curve_depth);
-                if (basic::key_waiting(b_)) {
-                    basic::let(b_, s_.x, Real(s_.plot_x_max));
-                    basic::let(b_, s_.answer, inkey());
-                }
+    basic::on_error_goto(b_, s_.plot_error_handler);
+    const auto curve = [&] {
+        for (basic::let(b_, s_.x, Real(s_.plot_x_min));
+             basic::compare(b_, Real(s_.x), Real(s_.plot_x_max)) != Comparison::greater;
+             basic::let(b_, s_.x, Real(s_.x) + Real(s_.dx))) {
+            set(s_.depth, curve_depth);
+            basic::let(b_, slot(curve_depth), Real(s_.x));
+            cmd_estimate_y();
+            plot_point(Real(s_.x), Real(level(1)));
+            basic::pset(b_, basic::to_integer(b_, screen_column(Real(s_.x))), bottom_row, 1);
+            set(s_.depth, curve_depth);
+            if (basic::key_waiting(b_)) {
+                basic::let(b_, s_.x, Real(s_.plot_x_max));
+                basic::let(b_, s_.answer, basic::inkey());
             }
-            done = true;
-        } catch (const basic::LabelReached& reached) {
-            if (reached.label != program_labels[label::plot_error_handler]) throw;
-            b_.regs().sp = loop_sp;
-            basic::let(b_, s_.plot_x_min, Real(s_.x) + Real(s_.dx));
-            basic::resume(b_);
         }
+    };
+    const auto skip_the_failing_x = [&] {
+        b_.regs().sp = loop_sp;
+        basic::let(b_, s_.plot_x_min, Real(s_.x) + Real(s_.dx));
+        basic::resume(b_);
+    };
+    while (basic::trap_errors(s_.plot_error_handler, curve, skip_the_failing_x)) {
     }
-    basic::on_error_goto(b_, program_labels[label::general_error_handler]);
+    basic::on_error_goto(b_, s_.general_error_handler);
     set(s_.depth, data_depth);
 }
 

@@ -5,7 +5,6 @@
 #include "calculator/calc_state.hpp"
 #include "calculator/calculator.hpp"
 #include "calculator/key_tables.hpp"
-#include "calculator/program_labels.hpp"
 
 namespace calculator {
 
@@ -15,7 +14,6 @@ namespace {
 // and the stack up to 1390h.
 basic::ProgramRegions stakulus_regions() {
     basic::ProgramRegions regions;
-    regions.code_bytes = basic::Labels::code_bytes(label::count);
     regions.variables_bytes = 0x05C2 - 0x03D0;
     regions.initialized_bytes = 0x075E - 0x05C2;
     regions.arrays_bytes = 0x0CE0 - 0x075E;

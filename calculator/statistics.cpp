@@ -3,6 +3,7 @@
 // the search for the best fit and the estimates.
 #include "basic/character_strings.hpp"
 #include "basic/console.hpp"
+#include "basic/devices.hpp"
 #include "basic/number_strings.hpp"
 #include "basic/tones.hpp"
 #include "calculator/calculator.hpp"
