@@ -75,8 +75,11 @@ String ucase(String x) { return on_top(0x8D, std::move(x)); }
 String string_of(std::int16_t n, String x) { return on_top(0x8B, std::move(x), n); }
 String using_string(String x) { return on_top(0x56, std::move(x)); }
 
-String using_number() {
-    return String::pushed_by([](Basic& b) { b.call(0x55); });
+String using_number(Real value) {
+    return String::pushed_by([value = std::move(value)](Basic& b) {
+        value.push(b);
+        b.call(0x55);
+    });
 }
 
 void let(Basic& basic, StringVar target, const String& value) { store(basic, 0x4A, target, value); }
@@ -129,27 +132,25 @@ std::int16_t instr(Basic& basic, std::int16_t n, const String& a, const String& 
     return std::int16_t(basic.regs().ax);
 }
 
-StringOrder compare(Basic& basic, const String& a, const String& b) {
+StringOrder compare_strings(Basic& basic, const String& a, const String& b) {
     a.push(basic);
     b.push(basic);
     basic.call(0x09);
     return {basic.regs().zero(), basic.regs().carry()};
 }
 
-void push_val(Basic& basic, const String& x) {
-    x.push(basic);
-    basic.call(0x76);
+namespace {
+Real real_of(std::uint8_t service, String x) {
+    return Real::pushed_by([service, x = std::move(x)](Basic& b) {
+        x.push(b);
+        b.call(service);
+    });
 }
+}  // namespace
 
-void push_cvd(Basic& basic, const String& x) {
-    x.push(basic);
-    basic.call(0x5C);
-}
-
-void push_cvs(Basic& basic, const String& x) {
-    x.push(basic);
-    basic.call(0x5E);
-}
+Real val(String x) { return real_of(0x76, std::move(x)); }
+Real cvd(String x) { return real_of(0x5C, std::move(x)); }
+Real cvs(String x) { return real_of(0x5E, std::move(x)); }
 
 std::string text(Basic& basic, StringVar variable) {
     const std::uint16_t length = basic.word(variable.offset) & 0x7FFF;

@@ -19,6 +19,7 @@
 
 #include "basic/basic.hpp"
 #include "basic/program_definition.hpp"
+#include "basic/values.hpp"
 
 namespace basic {
 
@@ -60,7 +61,7 @@ String mid(String x, std::int16_t p, std::int16_t n);   // 82h
 String lcase(String x);                                 // 7Fh
 String ucase(String x);                                 // 8Dh
 String string_of(std::int16_t n, String x);             // 8Bh, STRING$(n, x$)
-String using_number();                                  // 55h: FAC through the next numeric field
+String using_number(Real value);                        // 55h: with the next numeric field
 String using_string(String x);                          // 56h
 
 // Statements.
@@ -85,12 +86,12 @@ struct StringOrder {
     bool equal = false;  // ZF
     bool below = false;  // CF
 };
-StringOrder compare(Basic& basic, const String& a, const String& b);
+StringOrder compare_strings(Basic& basic, const String& a, const String& b);
 
-// Functions with a real result, left on top of the real-number stack (FAC).
-void push_val(Basic& basic, const String& x);  // 76h
-void push_cvd(Basic& basic, const String& x);  // 5Ch
-void push_cvs(Basic& basic, const String& x);  // 5Eh
+// Functions with a real result.
+Real val(String x);  // 76h
+Real cvd(String x);  // 5Ch
+Real cvs(String x);  // 5Eh
 
 // The characters a variable holds now, read through its descriptor.
 std::string text(Basic& basic, StringVar variable);

@@ -12,12 +12,13 @@ constexpr std::uint8_t fp_neg = 0x9D, fp_compare = 0x9E, fp_power = 0x9F, fp_sgn
 }  // namespace service
 
 struct Real::Node {
-    enum class Kind { double_var, single_var, int_var, int_literal, unary, binary };
+    enum class Kind { double_var, single_var, int_var, int_literal, unary, binary, pushed };
     Kind kind = Kind::int_literal;
     std::uint16_t operand = 0;   // variable offset or literal
     std::uint8_t service = 0;    // operation of a unary or binary node
     bool right_first = false;    // binary: push the right operand first
     std::shared_ptr<const Node> left, right;
+    std::function<void(Basic&)> pushes;  // of a pushed node
 };
 
 namespace {
@@ -58,6 +59,9 @@ void evaluate(Basic& basic, const Node& node) {
         evaluate(basic, node.right_first ? *node.left : *node.right);
         basic.call(node.service);
         return;
+    case Node::Kind::pushed:
+        node.pushes(basic);
+        return;
     }
 }
 }  // namespace
@@ -73,6 +77,13 @@ Real Real::function(std::uint8_t service, Real argument) {
     node->kind = Node::Kind::unary;
     node->service = service;
     node->left = std::move(argument.node_);
+    return Real(std::move(node));
+}
+
+Real Real::pushed_by(std::function<void(Basic&)> pushes) {
+    auto node = std::make_shared<Node>();
+    node->kind = Node::Kind::pushed;
+    node->pushes = std::move(pushes);
     return Real(std::move(node));
 }
 

@@ -11,6 +11,7 @@
 // and the sign of a zero difference, so it never depends on C++ evaluation
 // order.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "basic/basic.hpp"
@@ -44,6 +45,8 @@ public:
     static Real integer(std::int16_t value);
     // A library function of one real (73h SIN, 6Ah LOG, ...), replacing FAC in place.
     static Real function(std::uint8_t service, Real argument);
+    // A real another operation leaves on top of the real-number stack (VAL, CVD, ...).
+    static Real pushed_by(std::function<void(Basic&)> pushes);
 
     friend Real operator+(Real left, Real right);
     friend Real operator-(Real left, Real right);

@@ -29,10 +29,15 @@ void rset(Runtime& runtime);            // 47h
 void asc(Runtime& runtime);  // 58h
 void cvi(Runtime& runtime);  // 5Dh
 void len(Runtime& runtime);  // 67h
+void cvd(Runtime& runtime);  // 5Ch
+void cvs(Runtime& runtime);  // 5Eh
+void val(Runtime& runtime);  // 76h
 
 void instr(Runtime& runtime);       // 64h
 void instr_from(Runtime& runtime);  // 65h
 
 void using_set_format(Runtime& runtime);  // 54h
+void using_number(Runtime& runtime);      // 55h
+void using_string(Runtime& runtime);      // 56h
 
 }  // namespace runtime

@@ -113,7 +113,7 @@ TEST(StringFunctions, CompareIsUnsignedAndTheShorterPrefixIsSmaller) {
         basic::StringOrder order;
         int depth = -1;
         EXPECT_EQ(program.run([&](basic::Basic& m) {
-            order = basic::compare(m, a, b);
+            order = basic::compare_strings(m, a, b);
             depth = strings_test::string_depth(m);
         }), 0);
         EXPECT_EQ(order.equal, row.equal) << row.a << " vs " << row.b;
