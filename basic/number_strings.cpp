@@ -3,7 +3,7 @@
 namespace basic {
 
 namespace service {
-constexpr std::uint8_t str_number = 0x88, str_number_digits = 0x89, store_double = 0x95;
+constexpr std::uint8_t str_number = 0x88, str_number_digits = 0x89;
 }
 
 String str(Real value) {
@@ -19,12 +19,6 @@ String str(Real value, std::int16_t digits) {
         b.regs().ax = std::uint16_t(digits);
         b.call(service::str_number_digits);
     });
-}
-
-void let_val(Basic& basic, DoubleVar target, const String& text) {
-    push_val(basic, text);
-    basic.regs().si = target.offset;
-    basic.call(service::store_double);
 }
 
 }  // namespace basic

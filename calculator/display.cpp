@@ -47,8 +47,7 @@ void Calculator::redraw_stack() {
     // 3. The count, through PRINT USING "##".
     basic::locate(b_, 3, 6);
     basic::using_format(b_, String(c_.depth_format));
-    Real(s_.depth).push(b_);
-    print(basic::using_number());
+    print(basic::using_number(Real(s_.depth)));
 }
 
 void Calculator::redraw_registers() {

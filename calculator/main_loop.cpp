@@ -263,12 +263,12 @@ void Calculator::translate(basic::StringVar from, basic::StringVar to) {
 }
 
 bool Calculator::key_is(char code) {
-    return basic::compare(b_, String(s_.last_key), basic::chr(std::int16_t(std::uint8_t(code)))).equal;
+    return basic::compare_strings(b_, String(s_.last_key), basic::chr(std::int16_t(std::uint8_t(code)))).equal;
 }
 
 void Calculator::finish_entry() {
     if (get(s_.entry_active) != 1) return;
-    basic::let_val(b_, level(1), String(s_.entry_text));
+    basic::let(b_, level(1), basic::val(String(s_.entry_text)));
     redraw_stack();
 }
 

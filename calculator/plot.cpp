@@ -76,7 +76,7 @@ void Calculator::cmd_plot() {
         print(String(c_.new_parameter));
         basic::print_newline(b_);
         wait_any_key();
-        if (basic::compare(b_, String(s_.answer), String(c_.answer_yes)).equal) ask_plot_window();
+        if (basic::compare_strings(b_, String(s_.answer), String(c_.answer_yes)).equal) ask_plot_window();
     }
     // 3.
     if (get(s_.depth) % 2 != 0) {

@@ -247,7 +247,7 @@ void Calculator::cmd_choose_fit() {
         basic::locate(b_, 8, basic::to_integer(b_, Real::integer(15) + Real(s_.fit_y) * Real::integer(6)));
         print(basic::chr(texts::fit_marker));
         wait_any_key();
-        const bool enter = basic::compare(b_, String(s_.answer), basic::chr(keys::enter)).equal;
+        const bool enter = basic::compare_strings(b_, String(s_.answer), basic::chr(keys::enter)).equal;
         const std::int16_t kx = basic::instr(b_, String(c_.fit_x_keys), String(s_.answer));
         const std::int16_t ky = basic::instr(b_, String(c_.fit_y_keys), String(s_.answer));
         if (kx > 0) {
