@@ -1,8 +1,11 @@
 #pragma once
 // A palmtop with the library and STAKULUS on it, keys typed ahead in the
 // key notation, and the run stopped where the calculator waits for a key
-// that will not come, as a headless run stops: the screens of the {dump}
-// markers and the final screen are what a test compares.
+// that will not come, as a headless run stops: at a blocking read or at the
+// second empty poll in a row, where a {dump} marker is taken instead when
+// one is next.  The screens of the dumps and the final screen are what a
+// test compares, whole (golden screens) or field by field.
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,8 +20,11 @@
 
 namespace test_support {
 
+inline constexpr std::uint8_t english_keyboard = 0;
+inline constexpr std::uint8_t german_keyboard = 1;
+
 struct StakulusSession {
-    explicit StakulusSession(std::uint8_t keyboard_layout = 0)
+    explicit StakulusSession(std::uint8_t keyboard_layout = german_keyboard)
         : palmtop(platform::MachineConfig{.keyboard_layout = keyboard_layout}) {
         calculator::add_stakulus(palmtop.programs);
         palmtop.run("KTRUN");
@@ -45,14 +51,50 @@ struct StakulusSession {
         return screens;
     }
 
+    // The final screen of a run.
+    std::string screen_after(std::string_view keys) { return run(keys).back(); }
+
     Palmtop palmtop;
     bool ended = false;
     std::uint16_t return_code = 0;
 };
 
+// The start-up shows the info screen, which takes two keys.
+inline std::string past_info(std::string_view keys) { return "  " + std::string(keys); }
+
+// A field of a text-mode screen dump: `width` cells from row and column
+// (both from 1), blanks at both ends removed.
+inline std::string field(const std::string& screen, int row, int column, int width) {
+    std::istringstream lines(screen);
+    std::string line;
+    for (int r = 1; r <= row; ++r) std::getline(lines, line);
+    // cells are UTF-8 characters: find the byte range of the wanted cells
+    std::size_t begin = 0, cell = 1;
+    const auto next = [&line](std::size_t at) {
+        do ++at;
+        while (at < line.size() && (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80);
+        return at;
+    };
+    while (cell < std::size_t(column) && begin < line.size()) begin = next(begin), ++cell;
+    std::size_t end = begin;
+    for (int k = 0; k < width && end < line.size(); ++k) end = next(end);
+    std::string text = line.substr(begin, end - begin);
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+// The fields of the calculator's screen.
+inline std::string level(const std::string& screen, int n) {
+    return n == 1 ? field(screen, 5, 1, 23) : field(screen, 6 - n, 10, 14);
+}
+inline std::string depth_shown(const std::string& screen) { return field(screen, 3, 6, 2); }
+inline std::string register_row(const std::string& screen, int row) { return field(screen, row, 27, 14); }
+
 // The golden screens of a test: tests/calculator/screens/<name>.txt holds the
-// screens one after the other.  With KT_UPDATE_SCREENS set in the
-// environment the file is written instead (to be read by eye).
+// screens one after the other, each followed by an empty line.  With
+// KT_UPDATE_SCREENS set in the environment the file is written instead, to
+// be read by eye.
 inline std::string screens_text(const std::vector<std::string>& screens) {
     std::string text;
     for (const std::string& screen : screens) text += screen + "\n";
