@@ -145,6 +145,7 @@ private:
     void cmd_sigma_minus();
     void cmd_sigma_minus_n();
     void accumulate();
+    void accumulate_transformed(const basic::Real& x, const basic::Real& y);
     void add_to(std::int16_t sum, const basic::Real& term);
     void copy_register(std::int16_t to, std::int16_t from);
     bool point_on_stack(std::int16_t weight_levels);

@@ -136,24 +136,29 @@ void Calculator::accumulate() {
     const std::int16_t depth = get(s_.depth);
     const Real x = slot(std::int16_t(depth - get(s_.stat_x_offset)));
     const Real y = slot(depth);
+    // In RG mode every transformed sum needs x > 0 and y > 0: the transforms
+    // are taken once before anything is added, so that a point the library
+    // refuses (1/0 is error 11, the logarithm of a negative number error 5)
+    // leaves every sum as it was.
+    if (rg_mode()) {
+        basic::let(b_, s_.t, Real::integer(1) / x);
+        basic::let(b_, s_.t, basic::log(x));
+        basic::let(b_, s_.t, Real::integer(1) / y);
+        basic::let(b_, s_.t, basic::log(y));
+    }
     // 1.
     basic::let(b_, reg(r::count), Real(reg(r::count)) + Real(s_.w));
     add_to(r::x_sum, x);
     copy_register(r::x_sum_copy, r::x_sum);
     add_to(r::x_squares, squared(x));
     copy_register(r::x_squares_copy, r::x_squares);
-    if (!rg_mode()) {
-        show_count();
-        return;
-    }
-    // 2. Every transformed sum needs x > 0 and y > 0: the transforms are
-    // taken once before anything is added, so that a point the library
-    // refuses (1/0 is error 11, the logarithm of a negative number error 5)
-    // leaves every sum as it was.
-    basic::let(b_, s_.t, Real::integer(1) / x);
-    basic::let(b_, s_.t, basic::log(x));
-    basic::let(b_, s_.t, Real::integer(1) / y);
-    basic::let(b_, s_.t, basic::log(y));
+    // 2.
+    if (rg_mode()) accumulate_transformed(x, y);
+    // 3.
+    show_count();
+}
+
+void Calculator::accumulate_transformed(const Real& x, const Real& y) {
     add_to(23, Real::integer(1) / x);
     add_to(24, basic::log(x));
     add_to(26, Real::integer(1) / squared(x));
@@ -176,8 +181,6 @@ void Calculator::accumulate() {
     add_to(40, x * basic::log(y));
     add_to(41, basic::log(y) / x);
     add_to(42, basic::log(x) * basic::log(y));
-    // 3.
-    show_count();
 }
 
 void Calculator::show_count() {
