@@ -36,8 +36,17 @@ struct StakulusSession {
         auto& machine = *palmtop.machine;
         machine.keyboard().push(platform::parse_key_notation(keys));
         std::vector<std::string> screens;
+        std::string screen_at_last_poll;
         machine.set_no_key_handler([&](bool blocking) {
-            if (!blocking && machine.keyboard_bios().consecutive_empty_polls() < 2) return;
+            if (!blocking) {
+                if (machine.keyboard_bios().consecutive_empty_polls() < 2) return;
+                if (polls_wait_only_on_an_unchanged_screen) {
+                    std::string now = platform::screen_dump(machine.lcd());
+                    const bool unchanged = now == screen_at_last_poll;
+                    screen_at_last_poll = std::move(now);
+                    if (!unchanged) return;
+                }
+            }
             if (!machine.keyboard().take_dump()) throw platform::RunEnded{};
             screens.push_back(platform::screen_dump(machine.lcd()));
         });
@@ -55,6 +64,10 @@ struct StakulusSession {
     std::string screen_after(std::string_view keys) { return run(keys).back(); }
 
     Palmtop palmtop;
+    // The curve of the plot polls for a key at every column it draws: for a
+    // run that lets it finish, polls count as waiting only when the screen
+    // did not change since the poll before.
+    bool polls_wait_only_on_an_unchanged_screen = false;
     bool ended = false;
     std::uint16_t return_code = 0;
 };
