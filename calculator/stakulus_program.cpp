@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "calculator/calc_state.hpp"
 #include "calculator/calculator.hpp"
 #include "calculator/key_tables.hpp"
 
@@ -22,12 +21,18 @@ basic::ProgramRegions stakulus_regions() {
 }
 }  // namespace
 
+StakulusDefinition define_stakulus() {
+    basic::ProgramDefinition program(std::string(edition_201.program_file), stakulus_regions());
+    CalcState state = declare_state(program, edition_201);
+    for (std::string_view item : keys::min_depth_direct_data) program.data_item(item);
+    for (std::string_view item : keys::min_depth_layered_data) program.data_item(item);
+    return {std::move(program), std::move(state)};
+}
+
 void add_stakulus(basic::Programs& programs) {
-    basic::ProgramDefinition definition(std::string(edition_201.program_file), stakulus_regions());
-    auto state = std::make_shared<const CalcState>(declare_state(definition, edition_201));
-    for (std::string_view item : keys::min_depth_direct_data) definition.data_item(item);
-    for (std::string_view item : keys::min_depth_layered_data) definition.data_item(item);
-    programs.add(definition, [state](basic::Basic& b) { Calculator(b, *state, edition_201).run(); });
+    auto definition = std::make_shared<const StakulusDefinition>(define_stakulus());
+    programs.add(definition->program,
+                 [definition](basic::Basic& b) { Calculator(b, definition->state, edition_201).run(); });
 }
 
 }  // namespace calculator
