@@ -6,60 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <random>
 
 #include "calculator/stakulus_program.hpp"
 #include "stakulus_session.hpp"
+#include "support/random_calculator_keys.hpp"
 
 using namespace test_support;
 
 namespace {
-std::uint16_t key_of(char c) { return std::uint16_t(std::uint8_t(c)); }
-
-std::vector<std::uint16_t> random_keys(std::uint32_t seed, int count) {
-    std::mt19937 random(seed);
-    const auto pick = [&random](int n) { return int(random() % unsigned(n)); };
-    const std::string commands = "yxcvbnN\xE1\x81\x84#$!\"+-*/qQwWeErRtTzZaAsSdDfFgGhH";
-    std::vector<std::uint16_t> keys;
-    while (int(keys.size()) < count) {
-        switch (pick(24)) {
-        case 0:  // any character code, or an extended key
-            if (pick(4) == 0) {
-                keys.push_back(std::uint16_t(pick(0x86) << 8));
-            } else {
-                keys.push_back(std::uint16_t(1 + pick(255)));
-            }
-            break;
-        case 1:  // an Esc storm
-            for (int n = 1 + pick(6); n > 0; --n) keys.push_back(0x011B);
-            break;
-        case 2:  // the stack filled up to and beyond its 99 levels
-            keys.push_back(key_of(char('1' + pick(9))));
-            for (int n = pick(120); n > 0; --n) keys.push_back(0x1C0D);
-            break;
-        case 5:
-        case 6:  // the stack cleared
-            keys.push_back(key_of('n'));
-            keys.push_back(0x1C0D);
-            break;
-        case 3:  // a number, sometimes long, sometimes with a second point
-            for (int n = 1 + pick(pick(5) == 0 ? 40 : 6); n > 0; --n)
-                keys.push_back(key_of(pick(8) == 0 ? ',' : char('0' + pick(10))));
-            break;
-        case 4:  // a mode, with or without clearing
-            keys.push_back(key_of('"'));
-            keys.push_back(key_of(pick(2) ? 'd' : 'D'));
-            keys.push_back(pick(2) ? 0x1C0D : 0x011B);
-            break;
-        default:  // a command of either layer
-            keys.push_back(key_of(commands[std::size_t(pick(int(commands.size())))]));
-            break;
-        }
-    }
-    keys.resize(std::size_t(count));
-    return keys;
-}
-
 struct RandomRun {
     int restarts = 0;
     int errors_shown = 0;
@@ -70,7 +24,7 @@ RandomRun run_random_keys(std::uint32_t seed, int count) {
     StakulusSession session;
     auto& machine = *session.palmtop.machine;
     const calculator::CalcState state = calculator::define_stakulus().state;
-    const std::vector<std::uint16_t> keys = random_keys(seed, count);
+    const std::vector<std::uint16_t> keys = random_calculator_keys(seed, count);
     RandomRun result;
     // A dump marker behind every key: wherever the calculator waits next,
     // its depth is read from the data segment and its screen looked at.
