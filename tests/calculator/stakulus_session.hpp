@@ -24,10 +24,15 @@ inline constexpr std::uint8_t english_keyboard = 0;
 inline constexpr std::uint8_t german_keyboard = 1;
 
 struct StakulusSession {
-    explicit StakulusSession(std::uint8_t keyboard_layout = german_keyboard)
-        : palmtop(platform::MachineConfig{.keyboard_layout = keyboard_layout}) {
+    explicit StakulusSession(std::uint8_t keyboard_layout = german_keyboard) : palmtop(config(keyboard_layout)) {
         calculator::add_stakulus(palmtop.programs);
         palmtop.run("KTRUN");
+    }
+
+    static platform::MachineConfig config(std::uint8_t keyboard_layout) {
+        platform::MachineConfig config;
+        config.keyboard_layout = keyboard_layout;
+        return config;
     }
 
     // Types `keys` ahead and runs STAKULUS until it waits for more; the
