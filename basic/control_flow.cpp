@@ -62,7 +62,7 @@ private:
 };
 }  // namespace
 
-void line(Basic& basic, std::uint16_t number) { basic.set_word(runtime::work_area::line_number, number); }
+void line_number(Basic& basic, std::uint16_t number) { basic.set_word(runtime::work_area::line_number, number); }
 
 int on_goto(Basic& basic, std::int16_t selector, std::span<const Label> targets) {
     basic.regs().ax = std::uint16_t(selector);

@@ -21,7 +21,7 @@
 namespace basic {
 
 // The start of a numbered line: its number stored into `line_number`.
-void line(Basic& basic, std::uint16_t number);
+void line_number(Basic& basic, std::uint16_t number);
 
 // 2Ch: the number (1..N) of the target the library jumped to, or 0 when it
 // continued behind the table.

@@ -71,6 +71,9 @@ std::vector<std::uint8_t> ktrun_image() {
     image.word(chain + 4, 0x0100);
     image.word(chain + 6, 0x0061);
     image.escape(chain + 8, entry::chain_starter);
+    image.byte(chain + 12, 0xCD);  // int 21h: EXEC
+    image.byte(chain + 13, 0x21);
+    image.escape(chain + 14, entry::chain_starter_exit);
 
     image.escape(lay::call_interrupt_return, platform::rom_entry::stop);
 

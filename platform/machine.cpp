@@ -2,10 +2,17 @@
 
 #include <cstdio>
 
+#include "platform/bios/equipment_bios.hpp"
 #include "platform/bios/keyboard_bios.hpp"
+#include "platform/bios/printer_bios.hpp"
 #include "platform/bios/video_bios.hpp"
 #include "platform/devices/card_slot.hpp"
+#include "platform/devices/clock.hpp"
+#include "platform/devices/control_port.hpp"
+#include "platform/devices/printer.hpp"
+#include "platform/devices/uart_8250.hpp"
 #include "platform/dos/dos.hpp"
+#include "platform/io_bus.hpp"
 #include "platform/palmtop_bios/palmtop_bios.hpp"
 #include "platform/rom_entries.hpp"
 #include "platform/window_services/window_services.hpp"
@@ -35,6 +42,7 @@ Machine::Machine(MachineConfig config) : config_(std::move(config)) {
     }
     set_vector(0x04, add_rom_routine(rom_entry::overflow_default, "overflow trap (default)", [](Machine&) {}));
     memory_->write16(layout::bios_data_seg, 0x0000, layout::com1_base_port);
+    install_ports_and_devices();
 
     text_console_.set_bell_listener([this] { speaker_.beep(); });
     add_console_listener([this](std::uint8_t character) { text_console_.put_char(character); });
@@ -45,6 +53,57 @@ Machine::Machine(MachineConfig config) : config_(std::move(config)) {
     palmtop_bios_ = std::make_unique<PalmtopBios>(*this);
     install_window_services(*this);
     dos_ = std::make_unique<Dos>(*this);
+}
+
+void Machine::install_ports_and_devices() {
+    io_ = std::make_unique<IoBus>();
+    clock_ = std::make_unique<Clock>();
+    printer_ = std::make_unique<Printer>(config_.printer_file);
+    uart_ = std::make_unique<Uart8250>(*this, std::uint8_t(0x0C), config_.serial);
+    control_port_ = std::make_unique<ControlPort>();
+    io_->map(layout::com1_base_port, uart_register::count,
+             [this](std::uint16_t port) { return uart_->read(std::uint16_t(port - layout::com1_base_port)); },
+             [this](std::uint16_t port, std::uint8_t value) {
+                 uart_->write(std::uint16_t(port - layout::com1_base_port), value);
+             });
+    io_->map(ControlPort::port, 1, [this](std::uint16_t) { return control_port_->read(); },
+             [this](std::uint16_t, std::uint8_t value) { control_port_->write(value); });
+    install_equipment_bios(*this);
+    install_printer_bios(*this, *printer_);
+}
+
+bool Machine::take_pending_interrupt(std::uint8_t& number) {
+    if (!regs_.test(flag::interrupt) || pending_interrupts_.none()) return false;
+    for (unsigned n = 0; n < pending_interrupts_.size(); ++n) {
+        if (!pending_interrupts_[n]) continue;
+        pending_interrupts_[n] = false;
+        number = std::uint8_t(n);
+        return true;
+    }
+    return false;
+}
+
+void Machine::poll_devices() {
+    if (uart_->may_interrupt()) uart_->poll();
+}
+
+bool Machine::accept_interrupts() {
+    uart_->poll();
+    bool taken = false;
+    std::uint8_t number = 0;
+    while (take_pending_interrupt(number)) {
+        call_interrupt(number);
+        taken = true;
+    }
+    return taken;
+}
+
+void Machine::wait_for_interrupt() {
+    if (!regs_.test(flag::interrupt)) throw MachineFault("the processor halted with interrupts off");
+    while (!accept_interrupts()) {
+        if (!uart_->may_interrupt()) throw RunEnded{};
+        uart_->wait(std::chrono::milliseconds(10));
+    }
 }
 
 Machine::~Machine() = default;

@@ -4,6 +4,7 @@
 // devices and system software (DOS, BIOS, palmtop BIOS) that answer
 // interrupts.  The machine knows nothing of the run-time library: the library
 // is guest software that registers its own host entries.
+#include <bitset>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -31,6 +32,13 @@ class VideoBios;
 class CardSlot;
 class MemoryCard;
 
+class Clock;
+class ControlPort;
+class IoBus;
+class Printer;
+class SerialBackend;
+class Uart8250;
+
 namespace layout {
 constexpr std::uint16_t bios_data_seg = 0x0040;
 constexpr std::uint16_t first_mcb_seg = 0x0070;  // DOS's memory arena starts here
@@ -45,6 +53,8 @@ struct MachineConfig {
     std::uint8_t keyboard_layout = 0;       // 0 English; anything else German
     std::shared_ptr<MemoryCard> card;       // card in slot A:, or none
     std::filesystem::path drive_c;          // host folder of C:; empty = a fresh temporary folder
+    std::filesystem::path printer_file;     // the printer appends here; empty = no printer attached
+    std::shared_ptr<SerialBackend> serial;  // what COM1's line is connected to, or nothing
 };
 
 // Thrown when a program waits for a key that will never come: a headless
@@ -125,6 +135,22 @@ public:
     PalmtopBios& palmtop_bios() { return *palmtop_bios_; }
     CardSlot& card_slot() { return *card_slot_; }
 
+    // I/O ports (IN, OUT), the clock, the printer, COM1 and the control latch at port 807Fh.
+    IoBus& io() { return *io_; }
+    Clock& clock() { return *clock_; }
+    Printer& printer() { return *printer_; }
+    Uart8250& uart() { return *uart_; }
+    ControlPort& control_port() { return *control_port_; }
+
+    // Hardware interrupts.  A device asks for its interrupt; it is taken at the
+    // next instruction boundary while IF is set.  Host code that stands for a
+    // guest wait loop lets pending interrupts in with `accept_interrupts`;
+    // `wait_for_interrupt` is HLT: it returns once an interrupt has been taken,
+    // and ends the run (RunEnded) when no device can ever interrupt.
+    void request_interrupt(std::uint8_t number) { pending_interrupts_[number] = true; }
+    bool accept_interrupts();  // true when one was taken
+    void wait_for_interrupt();
+
     // Runs a DOS command as the prompt would (name with or without extension,
     // optional drive and path, command tail) and returns its return code.
     std::uint16_t run_command(const std::string& name, const std::string& tail = "");
@@ -133,6 +159,7 @@ public:
 
 private:
     void execute_host_entry(std::uint32_t address);
+    bool run_host_routine_and_iret();
 
     MachineConfig config_;
     std::unique_ptr<Memory> memory_ = std::make_unique<Memory>();
@@ -153,6 +180,16 @@ private:
     std::unique_ptr<CardSlot> card_slot_;
     std::unique_ptr<PalmtopBios> palmtop_bios_;
     std::unique_ptr<Dos> dos_;
+
+    void install_ports_and_devices();
+    void poll_devices();
+    bool take_pending_interrupt(std::uint8_t& number);
+    std::bitset<256> pending_interrupts_;
+    std::unique_ptr<IoBus> io_;
+    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<Printer> printer_;
+    std::unique_ptr<Uart8250> uart_;
+    std::unique_ptr<ControlPort> control_port_;
 };
 
 }  // namespace platform

@@ -51,6 +51,11 @@ void Machine::far_return(std::uint16_t discard) {
 
 void Machine::run() {
     for (;;) {
+        poll_devices();
+        if (std::uint8_t number = 0; take_pending_interrupt(number)) {
+            interrupt(number);
+            continue;
+        }
         const std::uint16_t cs = regs_.cs;
         const std::uint16_t ip = regs_.ip;
         const auto code = [&](unsigned k) { return memory_->read8(cs, std::uint16_t(ip + k)); };
@@ -128,9 +133,26 @@ void Machine::call_interrupt(std::uint8_t number) {
     regs_.cs = stop_address_.segment;
     regs_.ip = stop_address_.offset;
     interrupt(number);
-    run();
+    if (!run_host_routine_and_iret()) run();
     regs_.cs = resume.segment;
     regs_.ip = resume.offset;
+}
+
+bool Machine::run_host_routine_and_iret() {
+    // The common case, a ROM routine whose tail is the IRET behind its escape,
+    // is carried out here without stepping through the escape, the IRET and the
+    // stop entry; anything else (other code, a routine that moves execution or
+    // changes its return address) goes on in run() exactly where it stands.
+    const std::uint16_t cs = regs_.cs;
+    const std::uint16_t ip = regs_.ip;
+    const auto code = [&](unsigned k) { return memory_->read8(cs, std::uint16_t(ip + k)); };
+    if (code(0) != host_escape_opcode || code(1) != host_escape_modrm || code(host_escape_size) != 0xCF) return false;
+    const auto behind = std::uint16_t(ip + host_escape_size);
+    regs_.ip = behind;
+    host_entries_.call(memory_->read16(cs, std::uint16_t(ip + 2)), *this);
+    if (stop_requested_ || regs_.cs != cs || regs_.ip != behind) return false;
+    iret();
+    return regs_.cs == stop_address_.segment && regs_.ip == stop_address_.offset;
 }
 
 void Machine::call_far(FarPtr target) {

@@ -27,7 +27,16 @@ bool CardSlot::map(std::uint16_t mapping) {
     }
     machine_.memory().write_linear(window, contents);
     mapping_ = mapping == card_a_mapped ? card_a_mapped : nothing_mapped;
+    if (card_) card_->take_changed_range();
     return true;
+}
+
+void CardSlot::sync_window() {
+    if (!card_) return;
+    const auto [first, end] = card_->take_changed_range();
+    if (mapping_ != card_a_mapped || first >= window_bytes) return;
+    const auto bytes = card_->bytes().subspan(first, std::min(end, window_bytes) - first);
+    machine_.memory().write_linear(linear(layout::card_window_seg, 0) + first, bytes);
 }
 
 }  // namespace platform

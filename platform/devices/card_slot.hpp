@@ -20,10 +20,13 @@ public:
 
     bool card_present() const { return card_ != nullptr; }
     MemoryCard* card() const { return card_.get(); }
+    const std::shared_ptr<MemoryCard>& shared_card() const { return card_; }
     void insert(std::shared_ptr<MemoryCard> card);
     std::uint16_t mapping() const { return mapping_; }
     // Shows `mapping` in the window; false (nothing changed) for a card mapping without a card.
     bool map(std::uint16_t mapping);
+    // Copies what changed on the card since the last copy into the window, while the card is mapped.
+    void sync_window();
 
 private:
     Machine& machine_;

@@ -2,7 +2,9 @@
 // A memory card: a small FAT12 volume whose bytes the palmtop can map into
 // its window at C000h.  The card's layout depends only on its sector size,
 // which is what the loader stub relies on (root directory, cluster size and
-// first data cluster at fixed places of the window).
+// first data cluster at fixed places of the window).  The file system on it
+// is CardVolume; the card itself holds the bytes, the write-protect switch,
+// and the range changed since the slot last copied it into the window.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -11,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/dos/dos_name.hpp"
 
 namespace platform {
 
@@ -25,9 +29,6 @@ struct CardGeometry {
 // The three layouts, chosen by bytes per sector: below 256, 256, above 256.
 CardGeometry card_geometry(std::uint16_t bytes_per_sector);
 
-// "KTRUN.RUN" -> "KTRUN   RUN"; nothing for a name that is not 8.3.
-std::optional<std::string> dos_name_field(std::string_view dos_name);
-
 class MemoryCard {
 public:
     static constexpr std::size_t directory_entry_size = 32;
@@ -39,24 +40,36 @@ public:
 
     std::uint16_t bytes_per_sector() const;
     CardGeometry geometry() const { return card_geometry(bytes_per_sector()); }
+    std::uint32_t fat_offset() const;
     std::span<const std::uint8_t> bytes() const { return bytes_; }
+
+    // Every change of the card's bytes goes through here.
+    void write(std::uint32_t offset, std::span<const std::uint8_t> data);
+    void write16(std::uint32_t offset, std::uint16_t value);
+    void write32(std::uint32_t offset, std::uint32_t value);
+    void fill(std::uint32_t offset, std::size_t count, std::uint8_t value);
+    // The bytes changed since the last call, as [first, end); empty when nothing changed.
+    std::pair<std::uint32_t, std::uint32_t> take_changed_range();
+
+    bool write_protected() const { return write_protected_; }
+    void set_write_protected(bool on) { write_protected_ = on; }
 
     // Stores a file in the root directory on consecutive clusters; false when
     // the name is not 8.3, the directory is full or the card has no room.
     bool add_file(std::string_view dos_name, std::span<const std::uint8_t> data);
-    std::optional<std::vector<std::uint8_t>> read_file(std::string_view dos_name) const;
-    // Writes the raw name field into directory slot `index` (tests build odd cards with it).
+    std::optional<std::vector<std::uint8_t>> read_file(std::string_view dos_name);
+    // Writes the raw name field into root directory slot `index` (tests build odd cards with it).
     void write_directory_entry(std::size_t index, std::string_view name_field, std::uint16_t first_cluster,
                                std::uint32_t size);
 
 private:
     explicit MemoryCard(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
-    std::uint32_t cluster_count() const;
-    std::uint16_t fat_entry(std::uint32_t cluster) const;
-    void set_fat_entry(std::uint32_t cluster, std::uint16_t value);
-    std::optional<std::size_t> find_entry(const std::string& name_field) const;
+    void mark_changed(std::uint32_t first, std::uint32_t end);
 
     std::vector<std::uint8_t> bytes_;
+    bool write_protected_ = false;
+    std::uint32_t changed_first_ = 0;
+    std::uint32_t changed_end_ = 0;
 };
 
 }  // namespace platform

@@ -28,12 +28,9 @@ std::filesystem::path make_temporary_folder() {
 
 Dos::Dos(Machine& machine)
     : machine_(machine), arena_(machine.memory(), layout::first_mcb_seg, machine.config().memory_end_seg) {
-    if (machine.config().drive_c.empty()) {
-        temporary_drive_c_ = make_temporary_folder();
-        drive_c_.emplace(temporary_drive_c_);
-    } else {
-        drive_c_.emplace(machine.config().drive_c);
-    }
+    if (machine.config().drive_c.empty()) temporary_drive_c_ = make_temporary_folder();
+    files_ = std::make_unique<DosFiles>(machine, temporary_drive_c_.empty() ? machine.config().drive_c
+                                                                           : temporary_drive_c_);
     machine.set_vector(0x21, machine.add_rom_routine(rom_entry::dos_int21, "DOS (int 21h)",
                                                      [this](Machine& m) { handle(m); }));
     machine.set_vector(0x20, machine.add_rom_routine(rom_entry::dos_int20, "DOS program end (int 20h)",
@@ -65,21 +62,12 @@ void Dos::add_builtin_file(const std::string& name, std::vector<std::uint8_t> by
     builtin_files_[upper(name)] = std::move(bytes);
 }
 
-std::optional<std::vector<std::uint8_t>> Dos::read_file(const std::string& dos_name) const {
+std::optional<std::vector<std::uint8_t>> Dos::read_file(const std::string& dos_name) {
+    if (auto on_drive = files_->read_file(dos_name)) return on_drive;
+    // The built-in files answer a name without drive or path.
     const std::string name = upper(dos_name);
-    const bool has_drive = name.size() >= 2 && name[1] == ':';
-    const char drive = has_drive ? name[0] : 'C';
-    const std::string path = has_drive ? name.substr(2) : name;
-    if (drive == 'A') {
-        const MemoryCard* card = machine_.card_slot().card();
-        if (!card) return std::nullopt;
-        const std::string in_root = path.starts_with("\\") ? path.substr(1) : path;
-        return card->read_file(in_root);
-    }
-    if (drive != 'C') return std::nullopt;
-    if (auto on_drive = drive_c_->read_file(path)) return on_drive;
-    if (has_drive) return std::nullopt;
-    const auto builtin = builtin_files_.find(path);
+    if (name.find_first_of(":\\/") != std::string::npos) return std::nullopt;
+    const auto builtin = builtin_files_.find(name);
     if (builtin == builtin_files_.end()) return std::nullopt;
     return builtin->second;
 }
@@ -95,6 +83,17 @@ void Dos::handle(Machine& machine) {
     case 0x1C:
         drive_data();
         return;
+    case 0x2A: case 0x2B: case 0x2C: case 0x2D:
+        date_time_function(function);
+        return;
+    case 0x1A:
+    case 0x39: case 0x3A: case 0x3B: case 0x3C: case 0x3D: case 0x3E: case 0x3F:
+    case 0x40: case 0x41: case 0x42: case 0x4E: case 0x4F: case 0x56: {
+        const DosFiles::Outcome outcome = files_->call(function, current_psp_);
+        if (outcome.abort) terminate(0, 2);
+        set_result(outcome.error);
+        return;
+    }
     case 0x31:
         arena_.resize(current_psp_, machine.regs().dx);
         terminate(machine.regs().al(), 3);

@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/dos/host_folder_drive.hpp"
+#include "platform/dos/dos_files.hpp"
 #include "platform/dos/memory_arena.hpp"
 #include "platform/memory.hpp"
 
@@ -39,12 +40,13 @@ public:
     std::uint16_t current_psp() const { return current_psp_; }
     std::uint16_t shell_psp() const { return shell_psp_; }
     std::uint16_t last_return_code() const { return return_code_; }
-    HostFolderDrive& drive_c() { return *drive_c_; }
+    HostFolderDrive& drive_c() { return files_->drive_c(); }
+    DosFiles& files() { return *files_; }
 
     // Files every machine carries without a drive (the built-in programs).
     void add_builtin_file(const std::string& name, std::vector<std::uint8_t> bytes);
     // Reads a file named as DOS would ("A:\\X.COM", "C:X.COM", "KTRUN.COM").
-    std::optional<std::vector<std::uint8_t>> read_file(const std::string& dos_name) const;
+    std::optional<std::vector<std::uint8_t>> read_file(const std::string& dos_name);
 
     // The prompt: finds NAME, NAME.COM or a built-in, runs it through EXEC
     // and answers the return code; an unknown name is a std::runtime_error.
@@ -54,6 +56,7 @@ private:
     void handle(Machine& machine);
     void console_function(std::uint8_t function);
     void drive_data();
+    void date_time_function(std::uint8_t function);
     void memory_function(std::uint8_t function);
     void exec();
     [[noreturn]] void terminate(std::uint8_t code, std::uint8_t kind);
@@ -69,8 +72,8 @@ private:
     std::uint16_t return_code_ = 0;
     bool frame_consumed_ = false;
     std::map<std::string, std::vector<std::uint8_t>> builtin_files_;
-    std::optional<HostFolderDrive> drive_c_;
     std::filesystem::path temporary_drive_c_;
+    std::unique_ptr<DosFiles> files_;
     FarPtr media_byte_;
 };
 

@@ -1,69 +1,293 @@
 #include "platform/dos/host_folder_drive.hpp"
 
-#include <cctype>
-#include <fstream>
-#include <iterator>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include "platform/devices/memory_card.hpp"
-#include "platform/dos/memory_arena.hpp"
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <set>
+
+#include "platform/dos/dos_error.hpp"
+#include "platform/dos/dos_name.hpp"
 
 namespace platform {
 
 namespace {
-std::string upper(std::string text) {
-    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return text;
+constexpr int open_flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+
+DosStamp stamp_of(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    const int year = local.tm_year + 1900;
+    if (year < 1980) return {std::uint16_t((1 << 5) | 1), 0};
+    if (year > 2107) return {std::uint16_t((127 << 9) | (12 << 5) | 31), std::uint16_t((23 << 11) | (59 << 5) | 29)};
+    return {std::uint16_t(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday),
+            std::uint16_t((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2))};
 }
 
-std::vector<std::string> components(const std::string& dos_path) {
-    std::vector<std::string> parts;
-    std::string part;
-    for (char c : dos_path) {
-        if (c == '\\') {
-            if (!part.empty()) parts.push_back(part);
-            part.clear();
-        } else {
-            part += c;
-        }
-    }
-    if (!part.empty()) parts.push_back(part);
-    return parts;
+std::time_t time_of(DosStamp stamp) {
+    std::tm local{};
+    local.tm_year = (stamp.date >> 9) + 80;
+    local.tm_mon = ((stamp.date >> 5) & 0x0F) - 1;
+    local.tm_mday = stamp.date & 0x1F;
+    local.tm_hour = stamp.time >> 11;
+    local.tm_min = (stamp.time >> 5) & 0x3F;
+    local.tm_sec = (stamp.time & 0x1F) * 2;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
 }
+
+struct HostEntry {
+    std::string name;
+    struct stat status {};
+};
+
+// The entries of a host directory whose names are valid 8.3 names (only those
+// of `only_field` when it is given), sorted by host name so that of two host
+// names with one DOS name the same one always wins.
+std::vector<HostEntry> named_entries(int directory_fd, const std::string* only_field = nullptr) {
+    std::vector<HostEntry> entries;
+    const int listing_fd = openat(directory_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing_fd < 0) return entries;
+    DIR* listing = fdopendir(listing_fd);
+    if (!listing) {
+        close(listing_fd);
+        return entries;
+    }
+    while (const dirent* e = readdir(listing)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        const auto field = dos_name_field(name);
+        if (!field || (only_field && *field != *only_field)) continue;
+        HostEntry entry{name, {}};
+        if (fstatat(directory_fd, name.c_str(), &entry.status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        entries.push_back(std::move(entry));
+    }
+    closedir(listing);
+    std::sort(entries.begin(), entries.end(), [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+// Links, devices, pipes and sockets never resolve: DOS sees regular files and directories only.
+bool visible_kind(const struct stat& status) { return S_ISREG(status.st_mode) || S_ISDIR(status.st_mode); }
+
+std::uint16_t error_of(int host_errno) {
+    switch (host_errno) {
+    case ENOENT:
+        return dos_error::file_not_found;
+    case ENOTDIR:
+        return dos_error::path_not_found;
+    case EMFILE:
+    case ENFILE:
+        return dos_error::too_many_open_files;
+    default:
+        return dos_error::access_denied;
+    }
+}
+
+class HostOpenFile : public OpenFile {
+public:
+    explicit HostOpenFile(HostFd fd) : fd_(std::move(fd)) {}
+
+    std::uint32_t size() const override {
+        struct stat status {};
+        if (fstat(fd_.get(), &status) != 0 || status.st_size < 0) return 0;
+        return std::uint32_t(std::min<long long>(status.st_size, HostFolderDrive::largest_file));
+    }
+    std::size_t read(std::uint32_t position, std::span<std::uint8_t> out) override {
+        std::size_t done = 0;
+        while (done < out.size()) {
+            const ssize_t got = pread(fd_.get(), out.data() + done, out.size() - done, off_t(position) + off_t(done));
+            if (got <= 0) break;
+            done += std::size_t(got);
+        }
+        return done;
+    }
+    std::size_t write(std::uint32_t position, std::span<const std::uint8_t> data) override {
+        if (position >= HostFolderDrive::largest_file) return 0;
+        const std::size_t room = HostFolderDrive::largest_file - position;
+        const std::span<const std::uint8_t> fitting = data.first(std::min(data.size(), room));
+        std::size_t done = 0;
+        while (done < fitting.size()) {
+            const ssize_t put =
+                pwrite(fd_.get(), fitting.data() + done, fitting.size() - done, off_t(position) + off_t(done));
+            if (put <= 0) break;  // the host disk is full
+            done += std::size_t(put);
+        }
+        return done;
+    }
+    bool resize(std::uint32_t size) override {
+        return size <= HostFolderDrive::largest_file && ftruncate(fd_.get(), off_t(size)) == 0;
+    }
+    void stamp(DosStamp stamp) override {
+        const timespec times[2] = {{0, UTIME_OMIT}, {time_of(stamp), 0}};
+        futimens(fd_.get(), times);
+    }
+
+private:
+    HostFd fd_;
+};
 }  // namespace
 
-HostFolderDrive::Resolved HostFolderDrive::resolve(const std::string& dos_path) const {
-    namespace fs = std::filesystem;
-    const auto parts = components(dos_path);
-    fs::path current = root_;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const bool last = i + 1 == parts.size();
-        const std::uint16_t not_found = last ? dos_error::file_not_found : dos_error::path_not_found;
-        if (parts[i] == ".") continue;
-        if (parts[i] == ".." || parts[i].find('/') != std::string::npos || !dos_name_field(parts[i]))
-            return {dos_error::path_not_found, {}};
-        const std::string wanted = upper(parts[i]);
-        std::optional<fs::path> match;
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(current, ec)) {
-            if (upper(entry.path().filename().string()) == wanted) {
-                match = entry.path();
-                break;
-            }
-        }
-        if (!match) return {not_found, current / parts[i]};
-        if (fs::is_symlink(fs::symlink_status(*match, ec))) return {dos_error::access_denied, {}};
-        current = *match;
-        if (!last && !fs::is_directory(current, ec)) return {dos_error::path_not_found, {}};
+HostFd& HostFd::operator=(HostFd&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
     }
-    return {0, current};
+    return *this;
 }
 
-std::optional<std::vector<std::uint8_t>> HostFolderDrive::read_file(const std::string& dos_path) const {
-    const Resolved resolved = resolve(dos_path);
-    if (resolved.error != 0 || !std::filesystem::is_regular_file(resolved.host_path)) return std::nullopt;
-    std::ifstream in(resolved.host_path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in), {}};
+HostFd::~HostFd() {
+    if (fd_ >= 0) close(fd_);
+}
+
+Drive::Outcome<HostFd> HostFolderDrive::open_directory(const Path& path) const {
+    HostFd current(::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!current.valid()) return {dos_error::path_not_found, {}};
+    for (const std::string& field : path) {
+        const Found found = find(current.get(), field);
+        if (found.error) return {found.error, {}};
+        if (found.host_name.empty() || !found.directory) return {dos_error::path_not_found, {}};
+        HostFd next(openat(current.get(), found.host_name.c_str(), O_RDONLY | O_DIRECTORY | open_flags));
+        if (!next.valid()) return {dos_error::path_not_found, {}};
+        current = std::move(next);
+    }
+    return {0, std::move(current)};
+}
+
+HostFolderDrive::Found HostFolderDrive::find(int directory_fd, const std::string& field) const {
+    for (const HostEntry& entry : named_entries(directory_fd, &field)) {
+        if (!visible_kind(entry.status)) return {dos_error::access_denied, {}, false, false};
+        return {0, entry.name, S_ISDIR(entry.status.st_mode), (entry.status.st_mode & S_IWUSR) == 0};
+    }
+    return {};
+}
+
+Drive::Outcome<std::unique_ptr<OpenFile>> HostFolderDrive::open(const Path& file, bool writing) {
+    if (file.empty()) return {dos_error::access_denied, {}};
+    auto directory = open_directory(Path(file.begin(), file.end() - 1));
+    if (directory.error) return {directory.error, {}};
+    const Found found = find(directory.value.get(), file.back());
+    if (found.error) return {found.error, {}};
+    if (found.host_name.empty()) return {dos_error::file_not_found, {}};
+    if (found.directory || (writing && found.read_only)) return {dos_error::access_denied, {}};
+    HostFd fd(openat(directory.value.get(), found.host_name.c_str(), (writing ? O_RDWR : O_RDONLY) | open_flags));
+    if (!fd.valid()) return {error_of(errno), {}};
+    struct stat status {};
+    if (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return {dos_error::access_denied, {}};
+    return {0, std::make_unique<HostOpenFile>(std::move(fd))};
+}
+
+Drive::Outcome<std::unique_ptr<OpenFile>> HostFolderDrive::create(const Path& file, std::uint8_t attributes,
+                                                                  DosStamp stamp) {
+    if (file.empty()) return {dos_error::access_denied, {}};
+    auto directory = open_directory(Path(file.begin(), file.end() - 1));
+    if (directory.error) return {directory.error, {}};
+    const Found found = find(directory.value.get(), file.back());
+    if (found.error) return {found.error, {}};
+    if (found.directory || found.read_only) return {dos_error::access_denied, {}};
+    const bool is_new = found.host_name.empty();
+    const std::string name = is_new ? dos_name_from_field(file.back()) : found.host_name;
+    const int flags = O_RDWR | open_flags | (is_new ? O_CREAT | O_EXCL : O_TRUNC);
+    HostFd fd(openat(directory.value.get(), name.c_str(), flags, 0666));
+    if (!fd.valid()) return {errno == ENOENT ? dos_error::path_not_found : error_of(errno), {}};
+    struct stat status {};
+    if (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return {dos_error::access_denied, {}};
+    // A new read-only file still gives a handle that writes, as on DOS.
+    if (is_new && (attributes & attribute::read_only)) fchmod(fd.get(), 0444);
+    auto opened = std::make_unique<HostOpenFile>(std::move(fd));
+    opened->stamp(stamp);
+    return {0, std::move(opened)};
+}
+
+std::uint16_t HostFolderDrive::remove(const Path& file) {
+    if (file.empty()) return dos_error::access_denied;
+    auto directory = open_directory(Path(file.begin(), file.end() - 1));
+    if (directory.error) return directory.error;
+    const Found found = find(directory.value.get(), file.back());
+    if (found.error) return found.error;
+    if (found.host_name.empty()) return dos_error::file_not_found;
+    if (found.directory || found.read_only) return dos_error::access_denied;
+    return unlinkat(directory.value.get(), found.host_name.c_str(), 0) == 0 ? 0 : error_of(errno);
+}
+
+std::uint16_t HostFolderDrive::rename(const Path& from, const Path& to) {
+    if (from.empty() || to.empty()) return dos_error::access_denied;
+    const Path from_parent(from.begin(), from.end() - 1);
+    const Path to_parent(to.begin(), to.end() - 1);
+    auto source_directory = open_directory(from_parent);
+    if (source_directory.error) return source_directory.error;
+    const Found source = find(source_directory.value.get(), from.back());
+    if (source.error) return source.error;
+    if (source.host_name.empty()) return dos_error::file_not_found;
+    auto target_directory = open_directory(to_parent);
+    if (target_directory.error) return target_directory.error;
+    const Found target = find(target_directory.value.get(), to.back());
+    if (target.error || !target.host_name.empty()) return dos_error::access_denied;
+    if (source.directory && from_parent != to_parent) return dos_error::access_denied;
+    const std::string new_name = dos_name_from_field(to.back());
+    const int moved = renameat2(source_directory.value.get(), source.host_name.c_str(), target_directory.value.get(),
+                                new_name.c_str(), RENAME_NOREPLACE);
+    return moved == 0 ? 0 : error_of(errno);
+}
+
+std::uint16_t HostFolderDrive::make_directory(const Path& directory, DosStamp stamp) {
+    if (directory.empty()) return dos_error::access_denied;
+    auto parent = open_directory(Path(directory.begin(), directory.end() - 1));
+    if (parent.error) return parent.error;
+    const Found found = find(parent.value.get(), directory.back());
+    if (found.error || !found.host_name.empty()) return dos_error::access_denied;
+    const std::string name = dos_name_from_field(directory.back());
+    if (mkdirat(parent.value.get(), name.c_str(), 0777) != 0) return dos_error::access_denied;
+    const timespec times[2] = {{0, UTIME_OMIT}, {time_of(stamp), 0}};
+    utimensat(parent.value.get(), name.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    return 0;
+}
+
+std::uint16_t HostFolderDrive::remove_directory(const Path& directory) {
+    if (directory.empty()) return dos_error::access_denied;
+    auto parent = open_directory(Path(directory.begin(), directory.end() - 1));
+    if (parent.error) return parent.error;
+    const Found found = find(parent.value.get(), directory.back());
+    if (found.error) return found.error;
+    if (found.host_name.empty() || !found.directory) return dos_error::path_not_found;
+    // Host entries that DOS cannot see still make the directory not empty.
+    return unlinkat(parent.value.get(), found.host_name.c_str(), AT_REMOVEDIR) == 0 ? 0 : dos_error::access_denied;
+}
+
+std::uint16_t HostFolderDrive::check_directory(const Path& directory) { return open_directory(directory).error; }
+
+Drive::Outcome<std::vector<DirectoryEntry>> HostFolderDrive::list(const Path& directory) {
+    auto opened = open_directory(directory);
+    if (opened.error) return {opened.error, {}};
+    std::vector<DirectoryEntry> found;
+    std::set<std::string> seen;
+    for (const HostEntry& entry : named_entries(opened.value.get())) {
+        const std::string field = *dos_name_field(entry.name);
+        // the first host name of a DOS name decides, as in find()
+        if (!seen.insert(field).second || !visible_kind(entry.status)) continue;
+        DirectoryEntry e;
+        e.name_field = field;
+        e.attributes = S_ISDIR(entry.status.st_mode) ? attribute::directory : attribute::archive;
+        if (!(entry.status.st_mode & S_IWUSR)) e.attributes |= attribute::read_only;
+        e.stamp = stamp_of(entry.status.st_mtime);
+        if (S_ISREG(entry.status.st_mode))
+            e.size = std::uint32_t(std::min<long long>(entry.status.st_size, largest_file));
+        found.push_back(std::move(e));
+    }
+    std::sort(found.begin(), found.end(),
+              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name_field < b.name_field; });
+    if (!directory.empty()) {
+        struct stat own {};
+        fstat(opened.value.get(), &own);
+        const DosStamp stamp = stamp_of(own.st_mtime);
+        found.insert(found.begin(), {DirectoryEntry{".          ", attribute::directory, stamp, 0},
+                                     DirectoryEntry{"..         ", attribute::directory, stamp, 0}});
+    }
+    return {0, std::move(found)};
 }
 
 }  // namespace platform

@@ -5,20 +5,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/dos/dos_error.hpp"
+
 namespace platform {
 
 class Memory;
-
-namespace dos_error {
-constexpr std::uint16_t file_not_found = 2;
-constexpr std::uint16_t path_not_found = 3;
-constexpr std::uint16_t access_denied = 5;
-constexpr std::uint16_t arena_damaged = 7;
-constexpr std::uint16_t insufficient_memory = 8;
-constexpr std::uint16_t invalid_block = 9;
-constexpr std::uint16_t invalid_format = 11;
-constexpr std::uint16_t invalid_function = 1;
-}  // namespace dos_error
 
 class MemoryArena {
 public:

@@ -15,7 +15,7 @@ namespace platform {
 namespace {
 constexpr std::uint16_t load_offset = 0x0100;
 constexpr std::uint16_t minimum_stack_bytes = 0x100;
-constexpr std::uint8_t terminated_normally = 0;
+constexpr std::uint8_t stayed_resident = 3;
 
 std::string upper(std::string text) {
     for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -34,7 +34,7 @@ std::uint16_t Dos::create_psp(std::uint16_t block_seg, std::uint16_t paragraphs,
     memory.write_far(block_seg, psp::ctrl_break_address, machine_.vector(0x23));
     memory.write_far(block_seg, psp::critical_error_address, machine_.vector(0x24));
     memory.write16(block_seg, psp::parent_psp, current_psp_);
-    memory.fill(block_seg, 0x18, 20, 0xFF);  // no open handles
+    files_->give_standard_handles(block_seg);
     memory.write8(block_seg, 0x50, 0xCD);    // int 21h, retf
     memory.write8(block_seg, 0x51, 0x21);
     memory.write8(block_seg, 0x52, 0xCB);
@@ -109,7 +109,10 @@ void Dos::terminate(std::uint8_t code, std::uint8_t kind) {
     machine_.set_vector(0x22, memory.read_far(ending, psp::terminate_address));
     machine_.set_vector(0x23, memory.read_far(ending, psp::ctrl_break_address));
     machine_.set_vector(0x24, memory.read_far(ending, psp::critical_error_address));
-    if (kind == terminated_normally) arena_.release_owned_by(ending);
+    if (kind != stayed_resident) {
+        arena_.release_owned_by(ending);
+        files_->close_process_files(ending);
+    }
     return_code_ = std::uint16_t(code | (kind << 8));
     throw ProgramTermination{ending};
 }

@@ -89,11 +89,11 @@ void cursor_back(Runtime& runtime) {
         put_char(runtime, backspace);
         return;
     }
+    // the top left corner has no place before it: the cursor stays there
     const Position at = runtime.word(work_area::gfx_cursor);
     if (column_of(at) > 1) {
         runtime.set_word(work_area::gfx_cursor, Position(at - 1));
     } else if (row_of(at) > 1) {
-        // the top left corner has no place before it
         runtime.set_word(work_area::gfx_cursor, position(std::uint8_t(row_of(at) - 1), graphics_columns));
     }
 }

@@ -39,8 +39,9 @@ void put_question(Runtime& runtime);
 Position get_cursor(Runtime& runtime);
 void set_cursor(Runtime& runtime, Position at);
 
-// The cursor one place back, for the line editor's erasing: in graphics mode
-// from column 1 to column 40 of the row above.
+// The cursor one place back, for the line editor's erasing: in text mode a
+// backspace to the console, in graphics mode from column 1 to column 40 of
+// the row above.
 void cursor_back(Runtime& runtime);
 
 }  // namespace runtime::console

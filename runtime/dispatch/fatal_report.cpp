@@ -2,6 +2,7 @@
 #include <string>
 
 #include "runtime/console/screen_mode.hpp"
+#include "runtime/console/screen_output.hpp"
 #include "runtime/dispatch/lifecycle_services.hpp"
 #include "runtime/dispatch/raise_routine.hpp"
 #include "runtime/dispatch/runtime.hpp"
@@ -14,15 +15,8 @@ namespace runtime {
 namespace {
 namespace wa = work_area;
 
-// The report goes to the screen in text mode, one character at a time
-// through DOS console output.
 void put_text(Runtime& runtime, const std::string& text) {
-    auto& r = runtime.regs();
-    for (const char c : text) {
-        r.ax = 0x0200;
-        r.set_dl(std::uint8_t(c));
-        runtime.machine().call_interrupt(0x21);
-    }
+    for (const char c : text) console::put_char(runtime, std::uint8_t(c));
 }
 
 // The number text with 16 digits: a sign position, the digits, a blank.
@@ -31,7 +25,7 @@ std::string number_text(numbers::Real value) { return numbers::format_real(value
 
 void fatal_report(Runtime& runtime) {
     select_screen_mode(runtime, 0);
-    put_text(runtime, "\r\n");
+    console::new_line(runtime);
     put_text(runtime, "Error" + number_text(numbers::int_to_real(std::int16_t(runtime.word(wa::error_number)))));
     // A line number is a word from 0 to 65535, shown as such.
     if (const std::uint16_t line = runtime.word(wa::error_line); line != 0)

@@ -6,7 +6,7 @@
 #include "runtime/dispatch/runtime.hpp"
 #include "runtime/dispatch/work_area.hpp"
 #include "runtime/numbers/real_convert.hpp"
-#include "runtime/dispatch/real_stack_pending.hpp"
+#include "runtime/numbers/real_stack.hpp"
 
 namespace runtime {
 

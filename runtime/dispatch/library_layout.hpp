@@ -46,4 +46,5 @@ constexpr HostEntryId installer = service_first + 0xA1;
 constexpr HostEntryId loader_stub = service_first + 0xA2;
 constexpr HostEntryId chain_starter = service_first + 0xA3;
 constexpr HostEntryId interrupt_handler_first = service_first + 0xA4;  // + index in handled_interrupts
+constexpr HostEntryId chain_starter_exit = service_first + 0xA8;  // behind the chain starter's EXEC
 }  // namespace runtime::library_entry

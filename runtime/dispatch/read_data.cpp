@@ -8,7 +8,7 @@
 #include "runtime/dispatch/runtime.hpp"
 #include "runtime/dispatch/work_area.hpp"
 #include "runtime/numbers/number_text.hpp"
-#include "runtime/dispatch/real_stack_pending.hpp"
+#include "runtime/numbers/real_stack.hpp"
 #include "runtime/strings/string_stack.hpp"
 
 namespace runtime {

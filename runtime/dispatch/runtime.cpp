@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "runtime/dispatch/chain_starter.hpp"
 #include "runtime/dispatch/interrupt_handlers.hpp"
 #include "runtime/dispatch/library_layout.hpp"
 #include "runtime/dispatch/raise_routine.hpp"
@@ -59,6 +60,7 @@ Runtime::Runtime(platform::Machine& machine) : machine_(machine) {
                        });
     }
     define_interrupt_handlers(*this);
+    define_chain_starter(*this);
 }
 
 void Runtime::run_service(std::uint8_t number) {

@@ -15,6 +15,7 @@ constexpr ServiceDefinition services[] = {
     {0x14, set_def_seg},
     {0x15, end_program},
     {0x16, raise_error},
+    {0x17, run_program},
     {0x2A, on_error_goto},
     {0x2B, on_gosub},
     {0x2C, on_goto},

@@ -24,7 +24,6 @@ TEST(Keyboard, InkeyGivesNothingAtOnceOrOneCharacterOrZeroAndTheScanCode) {
 
 TEST(Keyboard, InkeyWithNoKeyLeavesTheStringSpaceAsItWas) {
     ScreenProgram program;
-    const auto k = basic::string_variable(program.definition);
     std::uint16_t free_before = 0, free_after = 0;
     program.run([&](basic::Basic& b) {
         const auto free_count = [&] { return b.memory().read16(b.word(wa::string_seg), 0); };

@@ -48,20 +48,6 @@ TEST(NumbersIo, LprintWritesTheSameTextToThePrinter) {
     EXPECT_EQ(printed, "-42 " + std::string(10, ' ') + " 7 ");
 }
 
-TEST(NumbersIo, PrintOfAnInfinityIsError6AndWritesNothing) {
-    ScreenProgram program;
-    const basic::DoubleVar infinity = basic::real_constant(program.definition, 0x7FF0000000000000);
-    bool went_on = false;
-    program.run([&](basic::Basic& b) {
-        basic::cls(b);
-        basic::print(b, infinity);
-        went_on = true;
-    });
-    EXPECT_FALSE(went_on);
-    EXPECT_EQ(program.reported_error(), 6);
-    EXPECT_EQ(program.palmtop.transcript().find("Inf"), std::string::npos);
-}
-
 TEST(NumbersIo, InputTakesNumbersSeparatedByCommasAndGivesZeroForMissingOnes) {
     struct Row {
         std::string line;

@@ -30,7 +30,7 @@ TEST(ErrorTrapping, TheHandlerStartsWithTheStatementsLeftoversGone) {
     const auto run = test_support::run_program(definition, [&](Basic& b) {
         code_seg = b.code_seg();
         basic::on_error_goto(b, handler);
-        basic::line(b, 10);
+        basic::line_number(b, 10);
         free_before = string_free_count(b);
         basic::using_format(b, format);
         handler_ran = basic::trap_errors(
@@ -129,7 +129,7 @@ TEST(ErrorTrapping, ProcessorFaultsInTheProgramAreTrappedWithTheirLine) {
         std::uint16_t err = 0, erl = 0;
         test_support::run_program(definition, [&](Basic& b) {
             basic::on_error_goto(b, handler);
-            basic::line(b, 300);
+            basic::line_number(b, 300);
             basic::trap_errors(handler, [&] { b.interrupt(std::uint8_t(interrupt)); }, [&] {
                 err = basic::err(b);
                 erl = basic::erl(b);

@@ -21,7 +21,7 @@ struct Case {
 
 void fails_in_handler(Basic& b, ErrorHandler h, const std::function<void()>& handler_statements) {
     basic::on_error_goto(b, h);
-    basic::line(b, 10);
+    basic::line_number(b, 10);
     basic::trap_errors(h, [&] { basic::error(b, 7); }, handler_statements);
 }
 
@@ -29,13 +29,13 @@ const Case cases[] = {
     {"error before the first numbered line", [](Basic& b, ErrorHandler) { basic::error(b, 9); }, "\r\nError 9 "},
     {"error in a numbered line",
      [](Basic& b, ErrorHandler) {
-         basic::line(b, 120);
+         basic::line_number(b, 120);
          basic::error(b, 9);
      },
      "\r\nError 9 at line: 120 "},
     {"a line number above 32767",
      [](Basic& b, ErrorHandler) {
-         basic::line(b, 40000);
+         basic::line_number(b, 40000);
          basic::error(b, 5);
      },
      "\r\nError 5 at line: 40000 "},
@@ -55,14 +55,14 @@ const Case cases[] = {
      [](Basic& b, ErrorHandler h) {
          basic::on_error_goto(b, h);
          basic::on_error_goto_0(b);
-         basic::line(b, 10);
+         basic::line_number(b, 10);
          basic::trap_errors(h, [&] { basic::error(b, 5); }, [] { ADD_FAILURE() << "error 5 was trapped"; });
      },
      "\r\nError 5 at line: 10 "},
     {"an error inside the handler is reported with its own number and line",
      [](Basic& b, ErrorHandler h) {
          fails_in_handler(b, h, [&] {
-             basic::line(b, 20);
+             basic::line_number(b, 20);
              basic::error(b, 8);
          });
      },
@@ -70,13 +70,13 @@ const Case cases[] = {
     {"ON ERROR GOTO 0 inside the handler reports the error being handled",
      [](Basic& b, ErrorHandler h) {
          fails_in_handler(b, h, [&] {
-             basic::line(b, 30);
+             basic::line_number(b, 30);
              basic::on_error_goto_0(b);
          });
      },
      "\r\nError 7 at line: 10 "},
     {"the end of the program inside the handler is error 19",
-     [](Basic& b, ErrorHandler h) { fails_in_handler(b, h, [&] { basic::line(b, 40); }); },
+     [](Basic& b, ErrorHandler h) { fails_in_handler(b, h, [&] { basic::line_number(b, 40); }); },
      "\r\nError 19 at line: 40 "},
     {"RESUME without an error is error 20, even with a handler set",
      [](Basic& b, ErrorHandler h) {
@@ -86,7 +86,7 @@ const Case cases[] = {
      "\r\nError 20 "},
     {"a division fault in the program's code is error 11",
      [](Basic& b, ErrorHandler) {
-         basic::line(b, 70);
+         basic::line_number(b, 70);
          b.interrupt(0x00);
      },
      "\r\nError 11 at line: 70 "},

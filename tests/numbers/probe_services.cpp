@@ -74,7 +74,7 @@ ProbeAnswer run(const ProbeRequest& request) {
     } catch (const platform::MachineFault&) {
     }
     auto& memory = palmtop.machine->memory();
-    answer.error = returned ? 0 : memory.read16(data_seg, wa::err_code);
+    answer.error = returned ? 0 : memory.read16(data_seg, wa::error_number);
     answer.status = memory.read8(data_seg, wa::fp_status);
     if (request.answer == AnswerKind::real) answer.value = get_bytes(memory, data_seg, wa::fac, 4);
     return answer;

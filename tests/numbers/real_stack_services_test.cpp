@@ -48,7 +48,7 @@ struct NumberProgram {
     }
     std::uint64_t slot(unsigned k) { return real_at(std::uint16_t(wa::real_stack + 8 * k)); }
     std::uint8_t fp_status() { return palmtop.machine->memory().read8(data_seg, wa::fp_status); }
-    std::uint16_t raised_error() { return finished ? 0 : palmtop.machine->memory().read16(data_seg, wa::err_code); }
+    std::uint16_t raised_error() { return finished ? 0 : palmtop.machine->memory().read16(data_seg, wa::error_number); }
 };
 
 void set_real(basic::Basic& b, std::uint16_t offset, std::uint64_t bits) {

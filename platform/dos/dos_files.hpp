@@ -1,0 +1,144 @@
+#pragma once
+// DOS's file side: drives C: (a host folder) and A: (the memory card), the
+// current directory of each, file handles (a handle table of 20 entries in
+// each PSP at 18h pointing into one system file table), the disk transfer
+// area and find first/next, and critical errors: before a drive is touched,
+// a missing card (drive not ready), a write-protected card, or a fault a test
+// injected raises interrupt 24h as DOS does, and the handler's answer
+// (ignore, retry, abort, fail) decides what happens.
+//
+// Functions: 1Ah, 39h-3Fh, 40h-42h, 4Eh, 4Fh, 56h.
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dos/card_drive.hpp"
+#include "platform/dos/dos_name.hpp"
+#include "platform/dos/dos_path.hpp"
+#include "platform/dos/host_folder_drive.hpp"
+#include "platform/memory.hpp"
+#include "platform/registers.hpp"
+
+namespace platform {
+
+class Machine;
+
+namespace critical_code {
+constexpr std::uint8_t write_protected = 0x00;
+constexpr std::uint8_t not_ready = 0x02;
+constexpr std::uint8_t data_error = 0x04;  // a media error: the data read back is bad
+constexpr std::uint8_t sector_not_found = 0x08;
+constexpr std::uint8_t out_of_paper = 0x09;
+constexpr std::uint8_t write_fault = 0x0A;
+}  // namespace critical_code
+
+class DosFiles {
+public:
+    static constexpr std::uint16_t handle_table = 0x18;  // in the PSP
+    static constexpr std::uint16_t handles_per_process = 20;
+    static constexpr std::size_t system_files = 40;
+
+    DosFiles(Machine& machine, std::filesystem::path drive_c_root);
+
+    struct Outcome {
+        std::uint16_t error = 0;  // the DOS error code; carry set when nonzero
+        bool abort = false;       // the critical-error handler chose to end the program
+    };
+    Outcome call(std::uint8_t function, std::uint16_t psp);
+
+    // Handles 0 to 4 (CON, CON, CON, AUX, PRN) of a new process.
+    void give_standard_handles(std::uint16_t psp);
+    // Every handle of an ending process is closed.
+    void close_process_files(std::uint16_t psp);
+    // A whole file, for EXEC (no critical errors: a file that cannot be read is not there).
+    std::optional<std::vector<std::uint8_t>> read_file(const std::string& dos_name);
+
+    HostFolderDrive& drive_c() { return drive_c_; }
+
+    // Test faults.  The next `times` requests that touch `drive` raise critical error `code`.
+    void inject_critical_error(char drive, std::uint8_t code, unsigned times = 1);
+    // The next `count` writes of one byte or more write nothing and report 0 bytes written.
+    void inject_zero_byte_writes(unsigned count) { zero_byte_writes_ = count; }
+
+private:
+    enum class Answer { ignore, retry, abort, fail };
+    struct SystemFile {
+        std::unique_ptr<OpenFile> file;  // null for a device
+        DeviceName device = DeviceName::none;
+        char drive = 0;
+        std::uint8_t access = 0;  // 0 read, 1 write, 2 read and write
+        std::uint32_t position = 0;
+        bool written = false;
+        unsigned references = 0;
+    };
+    struct Search {
+        std::uint16_t id = 0;
+        std::vector<DirectoryEntry> matches;
+    };
+    // A request on a drive after its critical-error checks.  `writing` picks the write-protect
+    // check; ignore is allowed for reads and writes of data only, as DOS allows it.
+    struct Request {
+        char drive = 0;
+        bool writing = false;
+        bool ignore_allowed = false;
+    };
+
+    // 39h..56h, one member per function.
+    Outcome set_transfer_area();
+    Outcome make_directory();
+    Outcome remove_directory();
+    Outcome change_directory();
+    Outcome create_file();
+    Outcome open_file();
+    Outcome close_file();
+    Outcome read_file_handle();
+    Outcome write_file_handle();
+    Outcome delete_file();
+    Outcome seek();
+    Outcome find_first();
+    Outcome find_next();
+    Outcome rename_file();
+
+    // The name at DS:DX (or ES:DI), parsed; path not found when it runs over 127 characters.
+    Drive::Outcome<DosName> name_at(std::uint16_t segment, std::uint16_t offset) const;
+    Drive* drive(char letter);
+    const Drive::Path& current_directory(char letter) const;
+    // Runs `operation` once the drive's critical-error checks pass, retrying as the handler asks.
+    // An ignored error leaves the operation undone and reports success with `ignored` set.
+    Outcome guarded(const Request& request, const std::function<std::uint16_t()>& operation, bool* ignored = nullptr);
+    std::optional<std::uint8_t> critical_condition(const Request& request);
+    Answer raise_critical_error(std::uint8_t code, std::uint8_t drive_number, bool writing, bool device,
+                                bool ignore_allowed);
+    Outcome device_write(SystemFile& file, std::span<const std::uint8_t> data, std::uint16_t& written);
+
+    // Handles.
+    std::optional<std::uint16_t> free_handle() const;
+    std::optional<std::size_t> free_system_file() const;
+    std::uint16_t open_handle(SystemFile entry);  // a free handle and system file must exist
+    SystemFile* file_of(std::uint16_t handle);
+    void release_handle(std::uint16_t handle);
+
+    FarPtr transfer_area() const;
+    void fill_transfer_area(const Search& search, std::uint16_t next_index);
+
+    Machine& machine_;
+    std::uint16_t psp_ = 0;
+    Registers entry_;  // the caller's registers at int 21h
+    HostFolderDrive drive_c_;
+    CardDrive drive_a_;
+    std::map<char, Drive::Path> current_directories_;
+    std::vector<SystemFile> system_files_ = std::vector<SystemFile>(system_files);
+    std::map<std::uint16_t, FarPtr> transfer_areas_;  // by PSP; PSP:0080h when none was set
+    std::deque<Search> searches_;                      // the recent ones, found again by their id
+    std::uint16_t next_search_id_ = 1;
+    std::map<char, std::deque<std::uint8_t>> injected_critical_;
+    unsigned zero_byte_writes_ = 0;
+};
+
+}  // namespace platform

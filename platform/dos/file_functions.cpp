@@ -1,0 +1,178 @@
+// Functions 3Ch create, 3Dh open, 3Eh close, 3Fh read, 40h write, 42h seek.
+#include "platform/devices/clock.hpp"
+#include "platform/devices/printer.hpp"
+#include "platform/dos/dos_error.hpp"
+#include "platform/dos/dos_files.hpp"
+#include "platform/machine.hpp"
+
+namespace platform {
+
+namespace {
+constexpr std::uint8_t printer_failure = printer_status::time_out | printer_status::io_error |
+                                         printer_status::out_of_paper;
+
+std::uint8_t printer_critical_code(std::uint8_t status) {
+    if (status & printer_status::out_of_paper) return critical_code::out_of_paper;
+    if (status & printer_status::io_error) return critical_code::write_fault;
+    return critical_code::not_ready;
+}
+}  // namespace
+
+DosFiles::Outcome DosFiles::create_file() {
+    Registers& r = machine_.regs();
+    const auto name = name_at(r.ds, r.dx);
+    if (name.error) return {name.error};
+    const auto field = dos_name_field(name.value.name);
+    Drive* on = drive(name.value.drive);
+    if (!field || !on) return {dos_error::path_not_found};
+    if (!free_handle() || !free_system_file()) return {dos_error::too_many_open_files};
+    const DeviceName device = device_name(*field);
+    if (device == DeviceName::other) return {dos_error::access_denied};
+    if (device != DeviceName::none) {
+        r.ax = open_handle({nullptr, device, 0, 2, 0, false, 0});
+        return {};
+    }
+    std::unique_ptr<OpenFile> created;
+    const std::uint8_t attributes = r.cl();
+    const Outcome outcome = guarded({name.value.drive, true, false}, [&] {
+        auto made = on->create(name.value.with(*field), attributes, dos_stamp(machine_.clock().now()));
+        created = std::move(made.value);
+        return made.error;
+    });
+    if (outcome.error || outcome.abort) return outcome;
+    r.ax = open_handle({std::move(created), DeviceName::none, name.value.drive, 2, 0, true, 0});
+    return {};
+}
+
+DosFiles::Outcome DosFiles::open_file() {
+    Registers& r = machine_.regs();
+    const std::uint8_t access = r.al() & 0x07;
+    if (access > 2) return {dos_error::invalid_access};
+    const auto name = name_at(r.ds, r.dx);
+    if (name.error) return {name.error};
+    const auto field = dos_name_field(name.value.name);
+    Drive* on = drive(name.value.drive);
+    if (!field || !on) return {dos_error::path_not_found};
+    if (!free_handle() || !free_system_file()) return {dos_error::too_many_open_files};
+    const DeviceName device = device_name(*field);
+    if (device == DeviceName::other) return {dos_error::access_denied};
+    if (device != DeviceName::none) {
+        r.ax = open_handle({nullptr, device, 0, access, 0, false, 0});
+        return {};
+    }
+    std::unique_ptr<OpenFile> opened;
+    const Outcome outcome = guarded({name.value.drive, false, false}, [&] {
+        auto found = on->open(name.value.with(*field), access != 0);
+        opened = std::move(found.value);
+        return found.error;
+    });
+    if (outcome.error || outcome.abort) return outcome;
+    r.ax = open_handle({std::move(opened), DeviceName::none, name.value.drive, access, 0, false, 0});
+    return {};
+}
+
+DosFiles::Outcome DosFiles::close_file() {
+    Registers& r = machine_.regs();
+    if (!file_of(r.bx)) return {dos_error::invalid_handle};
+    release_handle(r.bx);
+    return {};
+}
+
+DosFiles::Outcome DosFiles::read_file_handle() {
+    Registers& r = machine_.regs();
+    SystemFile* file = file_of(r.bx);
+    if (!file) return {dos_error::invalid_handle};
+    if (file->access == 1) return {dos_error::access_denied};
+    std::size_t got = 0;
+    if (file->file) {
+        std::vector<std::uint8_t> buffer(r.cx);
+        bool ignored = false;
+        const Outcome outcome = guarded(
+            {file->drive, false, true},
+            [&] {
+                got = file->file->read(file->position, buffer);
+                return std::uint16_t(0);
+            },
+            &ignored);
+        if (outcome.error || outcome.abort) return outcome;
+        machine_.memory().write_block(r.ds, r.dx, std::span(buffer).first(got));
+        file->position += std::uint32_t(got);
+    }
+    // A device gives nothing to read: the console's keys are the keyboard BIOS's.
+    r.ax = std::uint16_t(got);
+    return {};
+}
+
+DosFiles::Outcome DosFiles::device_write(SystemFile& file, std::span<const std::uint8_t> data,
+                                         std::uint16_t& written) {
+    written = 0;
+    for (const std::uint8_t byte : data) {
+        if (file.device == DeviceName::console) machine_.console_output(byte);
+        while (file.device == DeviceName::printer) {
+            const std::uint8_t status = machine_.printer().print(byte);
+            if (!(status & printer_failure)) break;
+            const Answer answer = raise_critical_error(printer_critical_code(status), 0, true, true, true);
+            if (answer == Answer::ignore) break;
+            if (answer == Answer::abort) return {0, true};
+            if (answer == Answer::fail) return {dos_error::failed_on_critical_error};
+        }
+        ++written;
+    }
+    return {};
+}
+
+DosFiles::Outcome DosFiles::write_file_handle() {
+    Registers& r = machine_.regs();
+    SystemFile* file = file_of(r.bx);
+    if (!file) return {dos_error::invalid_handle};
+    if (file->access == 0) return {dos_error::access_denied};
+    std::vector<std::uint8_t> data(r.cx);
+    machine_.memory().read_block(r.ds, r.dx, data);
+    if (!file->file) {
+        std::uint16_t written = 0;
+        const Outcome outcome = device_write(*file, data, written);
+        if (!outcome.error && !outcome.abort) r.ax = written;
+        return outcome;
+    }
+    if (!data.empty() && zero_byte_writes_ > 0) {
+        --zero_byte_writes_;
+        r.ax = 0;
+        return {};
+    }
+    std::size_t written = 0;
+    bool ignored = false;
+    const Outcome outcome = guarded(
+        {file->drive, true, true},
+        [&] {
+            // Writing nothing cuts or grows the file to the current position.
+            if (data.empty())
+                file->file->resize(file->position);
+            else
+                written = file->file->write(file->position, data);
+            return std::uint16_t(0);
+        },
+        &ignored);
+    if (outcome.error || outcome.abort) return outcome;
+    if (!ignored) file->written = true;
+    file->position += std::uint32_t(written);
+    r.ax = std::uint16_t(written);
+    return {};
+}
+
+DosFiles::Outcome DosFiles::seek() {
+    Registers& r = machine_.regs();
+    SystemFile* file = file_of(r.bx);
+    if (!file) return {dos_error::invalid_handle};
+    if (r.al() > 2) return {dos_error::invalid_function};
+    const auto offset = std::int32_t(std::uint32_t(r.cx) << 16 | r.dx);
+    std::uint32_t base = 0;
+    if (r.al() == 1) base = file->position;
+    if (r.al() == 2 && file->file) base = file->file->size();
+    // The pointer may point anywhere, before the start too (it wraps); reading there finds nothing.
+    file->position = file->file ? std::uint32_t(base + std::uint32_t(offset)) : 0;
+    r.ax = std::uint16_t(file->position);
+    r.dx = std::uint16_t(file->position >> 16);
+    return {};
+}
+
+}  // namespace platform
