@@ -72,6 +72,7 @@ Constants declare_constants(basic::ProgramDefinition& d, const Edition& edition)
     c.label_row_2_english = text(texts::label_row_2_english);
     for (std::size_t i = 0; i < texts::formula_parts.size(); ++i) c.formula_parts[i] = text(texts::formula_parts[i]);
     c.hms_factor = basic::real_constant(d, std::bit_cast<std::uint64_t>(0.006));
+    c.largest_real = basic::real_constant(d, 0x7FEF'FFFF'FFFF'FFFF);
     return c;
 }
 

@@ -32,7 +32,8 @@ struct Constants {
     std::array<basic::StringConst, 7> label_rows;
     basic::StringConst label_row_2_english;
     std::array<basic::StringConst, 7> formula_parts;
-    basic::DoubleVar hms_factor;  // 0.006 = 60 / 10000
+    basic::DoubleVar hms_factor;    // 0.006 = 60 / 10000
+    basic::DoubleVar largest_real;  // 1.7976931348623157E308
 };
 
 struct CalcState {

@@ -21,7 +21,7 @@ constexpr std::int16_t cursor_period_polls = 120;
 constexpr std::int16_t cursor_blank_polls = 60;
 constexpr std::int16_t screen_save_bytes = 330;
 constexpr std::int16_t first_layered_item = 15;  // DATA item of the first layered minimum depth
-
+constexpr std::uint16_t overflow_error = 6;
 }  // namespace
 
 // The commands of the direct list and of the two layers of the layered list, by key position.
@@ -266,9 +266,14 @@ bool Calculator::key_is(char code) {
     return basic::compare_strings(b_, String(s_.last_key), basic::chr(std::int16_t(std::uint8_t(code)))).equal;
 }
 
+// VAL reads a number of more than 308 digits as an infinity, which no
+// display could show: such an entry is the overflow error instead.
 void Calculator::finish_entry() {
     if (get(s_.entry_active) != 1) return;
-    basic::let(b_, level(1), basic::val(String(s_.entry_text)));
+    basic::let(b_, s_.t, basic::val(String(s_.entry_text)));
+    if (basic::compare(b_, basic::abs(Real(s_.t)), Real(c_.largest_real)) == basic::Comparison::greater)
+        basic::error(b_, overflow_error);
+    basic::let(b_, level(1), Real(s_.t));
     redraw_stack();
 }
 

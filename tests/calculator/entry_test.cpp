@@ -106,3 +106,12 @@ TEST(Errors, ManyErrorsLeaveTheCommandsWorking) {
     const std::string screen = session.screen_after(past_info(keys + "{Enter}+"));
     EXPECT_EQ(depth_shown(screen), "1") << "no GOSUB return address is left on the stack by an error";
 }
+
+TEST(Errors, AnEntryTooLargeForARealIsTheOverflowError) {
+    StakulusSession session;
+    const auto screens = session.run(past_info("5{Enter}" + std::string(320, '9') + "{Enter}{dump}{Esc}7{Enter}"));
+    EXPECT_NE(screens[0].find("err: 6"), std::string::npos);
+    EXPECT_FALSE(session.ended) << "the calculator goes on";
+    EXPECT_EQ(level(screens.back(), 1), "7");
+    EXPECT_EQ(level(screens.back(), 3), "5");
+}
