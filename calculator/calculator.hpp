@@ -50,7 +50,8 @@ private:
     void dispatch(std::int16_t k, std::span<const Command> commands);
 
     // dialogs.cpp
-    void window_call(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx);
+    void area_call(std::int16_t function, std::int16_t top, std::int16_t left, std::int16_t bottom,
+                   std::int16_t right);
     void set_text_registers(basic::StringVar text);
     void save_area(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right);
     void restore_area(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right);

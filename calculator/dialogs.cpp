@@ -37,8 +37,10 @@ void Calculator::set_text_registers(basic::StringVar text) {
     basic::set_register(b_, reg::si, Real::integer(as_integer(b_.word(std::uint16_t(text.offset + 2)))));
 }
 
-void Calculator::save_area(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right) {
-    basic::set_register(b_, reg::ax, Real::integer(window_function::save_area));
+// Save (0800h) or restore (0802h) the rectangle through `screen_save`.
+void Calculator::area_call(std::int16_t function, std::int16_t top, std::int16_t left, std::int16_t bottom,
+                           std::int16_t right) {
+    basic::set_register(b_, reg::ax, Real::integer(function));
     basic::set_register(b_, reg::bx, Real::integer(0));
     basic::set_register(b_, reg::cx, Real::integer(position(bottom, right)));
     basic::set_register(b_, reg::dx, Real::integer(position(top, left)));
@@ -46,13 +48,12 @@ void Calculator::save_area(std::int16_t top, std::int16_t left, std::int16_t bot
     basic::call_interrupt(b_, window_services);
 }
 
+void Calculator::save_area(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right) {
+    area_call(window_function::save_area, top, left, bottom, right);
+}
+
 void Calculator::restore_area(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right) {
-    basic::set_register(b_, reg::ax, Real::integer(window_function::restore_area));
-    basic::set_register(b_, reg::bx, Real::integer(0));
-    basic::set_register(b_, reg::cx, Real::integer(position(bottom, right)));
-    basic::set_register(b_, reg::dx, Real::integer(position(top, left)));
-    set_text_registers(s_.screen_save);
-    basic::call_interrupt(b_, window_services);
+    area_call(window_function::restore_area, top, left, bottom, right);
 }
 
 std::int16_t Calculator::ask_menu(std::int16_t top, std::int16_t left, basic::StringConst text) {
