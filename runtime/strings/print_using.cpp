@@ -48,7 +48,7 @@ void using_set_format(Runtime& runtime) {
     std::uint16_t body = format.offset;
     if (format.is_reference()) {
         body = allocate_string(runtime, format.length());
-        runtime.memory().write_block(runtime.word(wa::string_seg), body, string_bytes(runtime, format));
+        copy_characters(runtime, format.offset, body, format.length());
     }
     pop_string_entry(runtime);
     runtime.set_word(wa::using_pos, 0);
