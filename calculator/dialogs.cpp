@@ -1,7 +1,7 @@
 // The dialogs: the palmtop's window services on interrupt 60h reached
 // through the register block, the message box, the yes/no questions, the
 // quit menu, the help screen and the info screen.
-#include "basic/character_strings.hpp"
+#include "basic/system.hpp"
 #include "basic/console.hpp"
 #include "basic/registers.hpp"
 #include "calculator/calculator.hpp"
@@ -120,7 +120,7 @@ void Calculator::quit_menu() {
 void Calculator::help_screen() {
     save_area(0, 0, 4, 39);
     basic::locate(b_, 1, 1);
-    print(basic::string_chars(40, 0xCD));
+    print(basic::string_of_code(40, 0xCD));
     basic::locate(b_, 2, 1);
     print(String(label_row(1)) + String(c_.blank));
     basic::locate(b_, 3, 1);
@@ -128,7 +128,7 @@ void Calculator::help_screen() {
     basic::locate(b_, 4, 1);
     print(String(label_row(2)) + String(c_.four_blanks));
     basic::locate(b_, 5, 1);
-    print(basic::string_chars(40, 0xCD));
+    print(basic::string_of_code(40, 0xCD));
     wait_any_key();
     restore_area(0, 0, 4, 39);
     basic::locate(b_, 5, 1);

@@ -2,7 +2,7 @@
 // general error handler.
 #include <array>
 
-#include "basic/character_strings.hpp"
+#include "basic/system.hpp"
 #include "basic/console.hpp"
 #include "basic/control_flow.hpp"
 #include "basic/error_trapping.hpp"
@@ -81,7 +81,7 @@ void Calculator::start_up() {
     basic::let(b_, s_.hundred, Real::integer(100));
     basic::let(b_, s_.sixty, Real::integer(60));
     // 3.
-    basic::let(b_, s_.blank23, basic::string_chars(23, ' '));
+    basic::let(b_, s_.blank23, basic::string_of_code(23, ' '));
     basic::let(b_, s_.digit_keys, String(c_.digit_keys));
     basic::let(b_, s_.english_from, String(c_.english_from));
     basic::let(b_, s_.english_to, String(c_.english_to));
@@ -92,7 +92,7 @@ void Calculator::start_up() {
     for (std::int16_t i = 0; i <= 6; ++i)
         basic::let(b_, s_.formula_parts.at(b_, {i}), String(c_.formula_parts[std::size_t(i)]));
     basic::let(b_, s_.info_text, String(c_.info_text));
-    basic::let(b_, s_.blank31, basic::string_chars(31, ' '));
+    basic::let(b_, s_.blank31, basic::string_of_code(31, ' '));
     // 4. The keyboard layout code comes back in DL.
     basic::cls(b_);
     basic::set_register(b_, 1, Real::integer(0x2800));
@@ -107,7 +107,7 @@ void Calculator::start_up() {
     // 6.
     read_min_depths();
     // 7.
-    basic::let(b_, s_.screen_save, basic::string_chars(screen_save_bytes, 0));
+    basic::let(b_, s_.screen_save, basic::string_of_code(screen_save_bytes, 0));
     // 8.
     basic::on_error_goto(b_, s_.general_error_handler);
     // 9.

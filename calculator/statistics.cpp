@@ -1,11 +1,10 @@
 // The statistics layer: register windows, the modes, the weighted sums,
 // means, deviations and the straight-line fit over the axis transforms,
 // the search for the best fit and the estimates.
-#include "basic/character_strings.hpp"
+#include "basic/system.hpp"
 #include "basic/console.hpp"
 #include "basic/devices.hpp"
 #include "basic/number_strings.hpp"
-#include "basic/tones.hpp"
 #include "calculator/calculator.hpp"
 
 namespace calculator {
@@ -86,7 +85,7 @@ void Calculator::clear_data_now() {
     basic::locate(b_, 3, 16);
     print(String(c_.clearing));
     basic::print_newline(b_);
-    basic::sound(b_, clearing_note, clearing_duration);
+    basic::sound(b_, clearing_duration, clearing_note);
     for (std::int16_t i = r::first_statistic; i <= r::last_statistic; ++i) basic::let(b_, reg(i), Real::integer(0));
 }
 
