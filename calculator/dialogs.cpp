@@ -1,9 +1,9 @@
 // The dialogs: the palmtop's window services on interrupt 60h reached
 // through the register block, the message box, the yes/no questions, the
 // quit menu, the help screen and the info screen.
-#include "basic/system.hpp"
 #include "basic/console.hpp"
 #include "basic/registers.hpp"
+#include "basic/system.hpp"
 #include "calculator/calculator.hpp"
 #include "runtime/dispatch/work_area.hpp"
 

@@ -2,13 +2,13 @@
 // general error handler.
 #include <array>
 
-#include "basic/system.hpp"
 #include "basic/console.hpp"
 #include "basic/control_flow.hpp"
-#include "basic/error_trapping.hpp"
 #include "basic/data.hpp"
+#include "basic/error_trapping.hpp"
 #include "basic/number_strings.hpp"
 #include "basic/registers.hpp"
+#include "basic/system.hpp"
 #include "calculator/calculator.hpp"
 
 namespace calculator {

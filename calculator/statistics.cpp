@@ -1,10 +1,10 @@
 // The statistics layer: register windows, the modes, the weighted sums,
 // means, deviations and the straight-line fit over the axis transforms,
 // the search for the best fit and the estimates.
-#include "basic/system.hpp"
 #include "basic/console.hpp"
 #include "basic/devices.hpp"
 #include "basic/number_strings.hpp"
+#include "basic/system.hpp"
 #include "calculator/calculator.hpp"
 
 namespace calculator {
