@@ -119,7 +119,7 @@ TEST(Commands, RefusalsLeaveTheStackAsItWas) {
         {"2W", " 1 >= argument >= -1 !", "2"},
         {"4üZ", " result is complex !", "-4"},
         {"$", " to few parameters ! ", ""},
-        {"1{Enter}2{Enter}3A", " to few parameters ! ", "3"},
+        {"1{Enter}2{Enter}3{Enter}4A", " to few parameters ! ", "4"},
         {"1{Enter}2{Enter}3{Enter}b", " to few parameters ! ", "3"},
     };
     for (const auto& c : cases) {
