@@ -59,7 +59,8 @@ void using_set_format(Runtime& runtime) {
 
 void using_number(Runtime& runtime) {
     const Format format = current_format(runtime);
-    const numbers::UsingPiece piece = numbers::using_format_number(format.characters, format.position, numbers::fac(runtime));
+    const numbers::UsingPiece piece =
+        numbers::using_format_number(format.characters, format.position, numbers::fac(runtime));
     if (piece.error != 0) runtime.raise(piece.error);
     numbers::real_pop(runtime);
     push_piece(runtime, piece);

@@ -223,6 +223,7 @@ TEST(StringSpace, DamagedBookkeepingNeverWritesOutsideTheSpace) {
         }
         std::vector<std::uint8_t> behind(0x10000 - size);
         s.memory->read_block(segment, size, behind);
-        EXPECT_EQ(std::count(behind.begin(), behind.end(), 0xA5), std::ptrdiff_t(behind.size())) << "sequence " << sequence;
+        EXPECT_EQ(std::count(behind.begin(), behind.end(), 0xA5), std::ptrdiff_t(behind.size()))
+            << "sequence " << sequence;
     }
 }
