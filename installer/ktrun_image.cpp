@@ -76,6 +76,8 @@ std::vector<std::uint8_t> ktrun_image() {
     image.escape(chain + 14, entry::chain_starter_exit);
 
     image.escape(lay::call_interrupt_return, platform::rom_entry::stop);
+    image.escape(lay::serial_receive_handler, entry::serial_receive);
+    image.byte(std::uint16_t(lay::serial_receive_handler + platform::host_escape_size), 0xCF);  // iret
 
     image.text(lay::too_big_message, "Program too big$");
     image.text(lay::already_loaded_message, "RTL already loaded\r\n$");

@@ -125,9 +125,9 @@ DosFiles::Answer DosFiles::raise_critical_error(std::uint8_t code, std::uint8_t 
                                                 bool device, bool ignore_allowed) {
     constexpr std::uint8_t data_area = 0x06, fail_allowed = 0x08, retry_allowed = 0x10, ignore_ok = 0x20;
     const Registers kept = machine_.regs();
-    // The handler finds the caller's registers as they were at int 21h below its own frame.
-    for (const std::uint16_t word : {entry_.ax, entry_.bx, entry_.cx, entry_.dx, entry_.si, entry_.di, entry_.bp,
-                                     entry_.ds, entry_.es})
+    // The handler finds the caller's registers as they were at int 21h behind its own frame (AX first).
+    for (const std::uint16_t word : {entry_.es, entry_.ds, entry_.bp, entry_.di, entry_.si, entry_.dx, entry_.cx,
+                                     entry_.bx, entry_.ax})
         machine_.push16(word);
     Registers& r = machine_.regs();
     std::uint8_t flags = std::uint8_t(data_area | fail_allowed | retry_allowed);

@@ -25,6 +25,7 @@ constexpr std::uint16_t interrupt_handler_size = 8;
 constexpr std::uint16_t chain_starter_template = 0x05E0;  // 100 bytes: jump, signature, code
 constexpr std::uint16_t chain_starter_template_size = 100;
 constexpr std::uint16_t call_interrupt_return = 0x0644;  // the machine's stop escape: CALL INTERRUPT comes back here
+constexpr std::uint16_t serial_receive_handler = 0x0648;  // host entry and IRET, reached through com_irq_stub
 constexpr std::uint16_t messages = 0x0650;
 constexpr std::uint16_t too_big_message = messages;              // "Program too big$"
 constexpr std::uint16_t already_loaded_message = messages + 0x10;  // "RTL already loaded" CR LF "$"
@@ -47,4 +48,5 @@ constexpr HostEntryId loader_stub = service_first + 0xA2;
 constexpr HostEntryId chain_starter = service_first + 0xA3;
 constexpr HostEntryId interrupt_handler_first = service_first + 0xA4;  // + index in handled_interrupts
 constexpr HostEntryId chain_starter_exit = service_first + 0xA8;  // behind the chain starter's EXEC
+constexpr HostEntryId serial_receive = service_first + 0xA9;
 }  // namespace runtime::library_entry

@@ -8,6 +8,7 @@
 #include "runtime/dispatch/library_layout.hpp"
 #include "runtime/dispatch/raise_routine.hpp"
 #include "runtime/dispatch/work_area.hpp"
+#include "runtime/files/serial_port.hpp"
 
 namespace runtime {
 
@@ -61,6 +62,7 @@ Runtime::Runtime(platform::Machine& machine) : machine_(machine) {
     }
     define_interrupt_handlers(*this);
     define_chain_starter(*this);
+    files::define_serial_receive_handler(*this);
 }
 
 void Runtime::run_service(std::uint8_t number) {

@@ -91,6 +91,33 @@ constexpr std::uint16_t blanks_end = 0x0010;
 constexpr std::uint16_t zeros_end = 0x009E;
 constexpr std::uint16_t ones_end = 0x0146;
 
+// Channels, files and the serial line.
+constexpr std::uint16_t field_channel = 0x004C;  // the FIELD statement being executed
+constexpr std::uint16_t field_length = 0x004E;
+constexpr std::uint16_t field_buffer = 0x0050;
+constexpr std::uint16_t field_offset = 0x0052;
+constexpr std::uint16_t com_error = 0x0060;
+constexpr std::uint16_t com_port = 0x0062;
+constexpr std::uint16_t com_buffer = 0x0064;  // far address: offset, segment
+constexpr std::uint16_t com_head = 0x0068;
+constexpr std::uint16_t com_count = 0x006A;
+constexpr std::uint16_t com_size = 0x006C;
+constexpr std::uint16_t com_divisor = 0x0070;
+constexpr std::uint16_t com_lcr = 0x0072;
+constexpr std::uint16_t com_data_mask = 0x0074;
+constexpr std::uint16_t com_msr_mask = 0x0076;
+constexpr std::uint16_t com_mcr = 0x0078;
+constexpr std::uint16_t com_wait = 0x007A;
+constexpr std::uint16_t com_cs_timeout = 0x007C;
+constexpr std::uint16_t com_ds_timeout = 0x007E;
+constexpr std::uint16_t com_cd_timeout = 0x0080;
+constexpr std::uint16_t com_lf = 0x0082;
+constexpr std::uint16_t com_pe = 0x0084;
+constexpr std::uint16_t kill_transfer_area = 0x016C;  // the second half of line_buffer; NAME's second name
+constexpr std::uint16_t name_probe_area = search_record;
+constexpr std::uint16_t com_irq_stub = channel_io_state;  // far jump to the receive handler
+constexpr std::uint16_t write_retry_area = 0x0346;  // count, address, 2-byte buffer, file position
+
 }  // namespace runtime::work_area
 
 namespace runtime::program_header {

@@ -2,14 +2,45 @@
 
 #include "runtime/dispatch/runtime.hpp"
 #include "runtime/dispatch/work_area.hpp"
+#include "runtime/files/channel.hpp"
+#include "runtime/files/file_dos.hpp"
+#include "runtime/files/serial_port.hpp"
+#include "runtime/strings/string_space.hpp"
 
 namespace runtime {
 
-void close_all_channels(Runtime& runtime) {
-    const std::uint16_t s = runtime.word(work_area::string_seg);
-    if (runtime.memory().read16(s, string_space_header::channel_list) == 0) return;
-    // Channels can only be opened once files exist; an open one here means damaged state.
-    throw platform::MachineFault("open channels found, and channel closing is not provided yet");
+namespace files {
+
+std::uint16_t close_channel(Runtime& runtime, std::uint16_t number) {
+    const auto found = find_channel(runtime, number);
+    if (!found) return 0;
+    const Channel channel = *found;
+    std::uint16_t failure = 0;
+    if (channel.serial()) {
+        com_close(runtime);
+    } else {
+        if (channel.mode() & channel_mode::output) {
+            // Writing nothing makes DOS cut the file at the current position.
+            std::uint16_t written = 0;
+            failure = dos_write(runtime, channel.handle(), {0, runtime.data_seg()}, 0, written);
+        }
+        if (const std::uint16_t error = dos_close(runtime, channel.handle()); !failure) failure = error;
+    }
+    unlink_channel(runtime, channel);
+    if (const std::uint16_t damaged = string_space(runtime).release(channel.block()); !failure) failure = damaged;
+    if (failure) runtime.set_word(work_area::err_code, failure);
+    return failure;
+}
+
+}  // namespace files
+
+std::uint16_t close_all_channels(Runtime& runtime) {
+    std::uint16_t first_failure = 0;
+    while (const auto head = files::first_channel(runtime)) {
+        const std::uint16_t failure = files::close_channel(runtime, head->number());
+        if (!first_failure) first_failure = failure;
+    }
+    return first_failure;
 }
 
 }  // namespace runtime

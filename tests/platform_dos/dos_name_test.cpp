@@ -34,9 +34,13 @@ TEST(DosName, FieldsPatternsAndDevices) {
         const auto field = dos_name_field(row.name);
         const auto pattern = dos_pattern_field(row.name);
         EXPECT_EQ(field.has_value(), row.field != nullptr) << row.name;
-        if (field && row.field) EXPECT_EQ(*field, row.field) << row.name;
+        if (field && row.field) {
+            EXPECT_EQ(*field, row.field) << row.name;
+        }
         EXPECT_EQ(pattern.has_value(), row.pattern != nullptr) << row.name;
-        if (pattern && row.pattern) EXPECT_EQ(*pattern, row.pattern) << row.name;
+        if (pattern && row.pattern) {
+            EXPECT_EQ(*pattern, row.pattern) << row.name;
+        }
     }
     EXPECT_EQ(dos_name_from_field("KTRUN   RUN"), "KTRUN.RUN");
     EXPECT_EQ(dos_name_from_field("README     "), "README");

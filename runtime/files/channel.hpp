@@ -1,0 +1,118 @@
+#pragma once
+// A channel block: one open file or the serial line, allocated from string
+// space (blocks there never move) and linked into the channel list whose
+// head is word 6 of the string-space header.  Channel is a view of a block
+// in emulated memory; it holds nothing of its own.
+#include <cstdint>
+#include <optional>
+
+#include "platform/memory.hpp"
+
+namespace runtime {
+class Runtime;
+}
+
+namespace runtime::files {
+
+namespace channel_field {
+constexpr std::uint16_t next = 0x00;       // the next block, 0 at the end
+constexpr std::uint16_t back_link = 0x02;  // the word that points to this block
+constexpr std::uint16_t number = 0x04;
+constexpr std::uint16_t handle = 0x06;
+constexpr std::uint16_t kind = 0x08;
+constexpr std::uint16_t mode = 0x0A;    // byte, then a zero byte
+constexpr std::uint16_t access = 0x0C;  // byte, then a zero byte
+constexpr std::uint16_t size = 0x0E;    // 32 bits
+constexpr std::uint16_t position = 0x12;  // 32 bits
+constexpr std::uint16_t buffer_length = 0x16;
+constexpr std::uint16_t width = 0x18;   // byte, then a zero byte; nothing consults it
+constexpr std::uint16_t column = 0x1A;
+constexpr std::uint16_t last_get_count = 0x1C;
+constexpr std::uint16_t flags = 0x1E;
+constexpr std::uint16_t header_size = 0x20;  // the buffer follows
+}  // namespace channel_field
+
+namespace channel_kind {
+constexpr std::uint16_t serial = 0x0C;
+constexpr std::uint16_t disk = 0x10;
+}  // namespace channel_kind
+
+namespace channel_mode {
+constexpr std::uint8_t input = 0x01;
+constexpr std::uint8_t output = 0x02;
+constexpr std::uint8_t append = 0x06;  // output + 04h
+constexpr std::uint8_t random = 0x08;
+constexpr std::uint8_t binary = 0x10;
+}  // namespace channel_mode
+
+constexpr std::uint16_t end_of_file_flag = 0x02;  // set by GET or the binary read
+constexpr std::uint16_t input_buffer_length = 128;
+
+namespace file_error {
+constexpr std::uint16_t bad_argument = 5;
+constexpr std::uint16_t overflow = 6;
+constexpr std::uint16_t device_time_out = 24;
+constexpr std::uint16_t field_overflow = 50;
+constexpr std::uint16_t not_open = 52;
+constexpr std::uint16_t file_not_found = 53;
+constexpr std::uint16_t bad_mode = 54;
+constexpr std::uint16_t already_open = 55;
+constexpr std::uint16_t rename_target_exists = 58;
+constexpr std::uint16_t disk_full = 61;
+constexpr std::uint16_t past_end = 62;
+constexpr std::uint16_t bad_record_number = 63;
+constexpr std::uint16_t bad_file_name = 64;
+constexpr std::uint16_t no_serial_device = 68;
+constexpr std::uint16_t access_refused = 75;
+constexpr std::uint16_t path_not_found = 76;
+}  // namespace file_error
+
+class Channel {
+public:
+    Channel(Runtime& runtime, std::uint16_t block);
+
+    std::uint16_t block() const { return block_; }
+    std::uint16_t segment() const { return segment_; }
+
+    std::uint16_t word(std::uint16_t field) const;
+    void set_word(std::uint16_t field, std::uint16_t value);
+    std::uint32_t dword(std::uint16_t field) const;
+    void set_dword(std::uint16_t field, std::uint32_t value);
+
+    std::uint16_t number() const { return word(channel_field::number); }
+    std::uint16_t handle() const { return word(channel_field::handle); }
+    std::uint8_t mode() const { return std::uint8_t(word(channel_field::mode)); }
+    bool serial() const { return word(channel_field::kind) == channel_kind::serial; }
+    std::uint16_t buffer_length() const { return word(channel_field::buffer_length); }
+    std::uint16_t column() const { return word(channel_field::column); }
+    void set_column(std::uint16_t value) { set_word(channel_field::column, value); }
+    std::uint32_t position() const { return dword(channel_field::position); }
+    void set_position(std::uint32_t value) { set_dword(channel_field::position, value); }
+    std::uint32_t size() const { return dword(channel_field::size); }
+    void set_size(std::uint32_t value) { set_dword(channel_field::size, value); }
+
+    // The buffer (input bytes, or the record) from `index` on.
+    platform::FarPtr buffer(std::uint16_t index = 0) const {
+        return {std::uint16_t(block_ + channel_field::header_size + index), segment_};
+    }
+    std::uint8_t buffer_byte(std::uint16_t index) const;
+    void set_buffer_byte(std::uint16_t index, std::uint8_t value);
+
+private:
+    platform::Memory* memory_;
+    std::uint16_t segment_;
+    std::uint16_t block_;
+};
+
+// The list walked from its head; nothing when no channel has that number.
+std::optional<Channel> find_channel(Runtime& runtime, std::uint16_t number);
+// Error 52 when the channel is not open.
+Channel find_channel_or_fail(Runtime& runtime, std::uint16_t number);
+// The channel at the list head, if any.
+std::optional<Channel> first_channel(Runtime& runtime);
+// A new block at the end of the list.
+void append_channel(Runtime& runtime, Channel channel);
+// The block taken out of the list through its back link.
+void unlink_channel(Runtime& runtime, Channel channel);
+
+}  // namespace runtime::files

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "platform/devices/card_slot.hpp"
+#include "platform/devices/card_volume.hpp"
+#include "platform/devices/memory_card.hpp"
+#include "platform_dos/dos_client.hpp"
+
+using namespace platform;
+using dos_test::DosClient;
+
+namespace {
+MachineConfig with(std::shared_ptr<MemoryCard> card) {
+    MachineConfig config;
+    config.card = std::move(card);
+    return config;
+}
+}  // namespace
+
+TEST(CardVolume, AFullCardTakesWhatFitsAndDeletingGivesTheRoomBack) {
+    // Four clusters of 512 bytes.
+    auto card = std::make_shared<MemoryCard>(MemoryCard::formatted(512, 0x1400 + 4 * 512));
+    Machine machine(with(card));
+    DosClient dos(machine);
+    const std::string big(3000, 'x');
+    const auto file = dos.create("A:BIG.DAT");
+    const auto first = dos.write(file.ax, big.substr(0, 1500));
+    EXPECT_EQ(first.ax, 1500);
+    const auto second = dos.write(file.ax, big.substr(0, 1500));
+    EXPECT_FALSE(second.carry) << "a full disk is a short write, not an error";
+    EXPECT_EQ(second.ax, 2048 - 1500);
+    EXPECT_EQ(dos.write(file.ax, "y").ax, 0);
+    dos.close(file.ax);
+    EXPECT_EQ(card->read_file("BIG.DAT")->size(), 2048u);
+
+    EXPECT_FALSE(dos.remove("A:BIG.DAT").carry);
+    const auto again = dos.create("A:AGAIN.DAT");
+    EXPECT_EQ(dos.write(again.ax, big.substr(0, 2048)).ax, 2048);
+    dos.close(again.ax);
+    const auto stored = card->read_file("AGAIN.DAT");
+    EXPECT_EQ(std::string(stored->begin(), stored->end()), big.substr(0, 2048));
+}
+
+TEST(CardVolume, FilesOnScatteredClustersReadBackWhole) {
+    auto card = std::make_shared<MemoryCard>(MemoryCard::formatted(128, 16 * 1024));
+    Machine machine(with(card));
+    DosClient dos(machine);
+    // Two files written in turns take clusters alternately.
+    const auto a = dos.create("A:A.DAT");
+    const auto b = dos.create("A:B.DAT");
+    std::string a_text, b_text;
+    for (int k = 0; k < 20; ++k) {
+        const std::string piece_a(128, char('a' + k % 26)), piece_b(128, char('A' + k % 26));
+        dos.write(a.ax, piece_a);
+        dos.write(b.ax, piece_b);
+        a_text += piece_a;
+        b_text += piece_b;
+    }
+    dos.close(a.ax);
+    dos.close(b.ax);
+    const auto read_a = card->read_file("A.DAT");
+    ASSERT_TRUE(read_a.has_value());
+    EXPECT_EQ(std::string(read_a->begin(), read_a->end()), a_text);
+    const auto opened = dos.open("A:B.DAT", 0);
+    dos.seek(opened.ax, 0, 128 * 7 + 5);
+    EXPECT_EQ(dos.read(opened.ax, 300), b_text.substr(128 * 7 + 5, 300)) << "a read across clusters";
+}
+
+TEST(CardVolume, TheMappedWindowShowsWhatDosWrote) {
+    auto card = std::make_shared<MemoryCard>(MemoryCard::formatted(512, 32 * 1024));
+    Machine machine(with(card));
+    ASSERT_TRUE(machine.card_slot().map(CardSlot::card_a_mapped));
+    DosClient dos(machine);
+    const auto file = dos.create("A:SHOWN.TXT");
+    dos.write(file.ax, "in the window");
+    dos.close(file.ax);
+    const CardGeometry g = card->geometry();
+    std::string name(11, ' ');
+    for (std::size_t i = 0; i < 11; ++i)
+        name[i] = char(machine.memory().read8(layout::card_window_seg, std::uint16_t(g.root_dir_offset + i)));
+    EXPECT_EQ(name, "SHOWN   TXT");
+    std::string text(13, ' ');
+    for (std::size_t i = 0; i < 13; ++i)
+        text[i] = char(machine.memory().read8(layout::card_window_seg, std::uint16_t(g.data_offset + i)));
+    EXPECT_EQ(text, "in the window");
+}
+
+TEST(CardVolume, ADamagedChainReadsShortAndIsNeverFollowedOffTheCard) {
+    auto card = std::make_shared<MemoryCard>(MemoryCard::formatted(512, 8 * 1024));
+    // Size says 5000 bytes, but cluster 2 is free in the FAT: the chain ends behind it.
+    card->write_directory_entry(0, "BROKEN  DAT", 2, 5000);
+    card->write_directory_entry(1, "WILD    DAT", 0x0FF0, 100);
+    CardVolume volume(*card);
+    EXPECT_EQ(card->read_file("BROKEN.DAT")->size(), 512u);
+    EXPECT_EQ(card->read_file("WILD.DAT")->size(), 0u);
+    const auto wild = volume.find(CardVolume::root_directory, "WILD    DAT");
+    ASSERT_TRUE(wild.has_value());
+    const std::uint8_t byte[] = {1};
+    EXPECT_EQ(volume.write(*wild, 0, byte), 1u) << "a write starts a fresh chain";
+}
