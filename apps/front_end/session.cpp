@@ -14,6 +14,18 @@
 namespace apps {
 
 namespace {
+// What the screen shows: the text cells and the display memory.
+std::vector<std::uint8_t> screen_contents(platform::Machine& machine) {
+    std::vector<std::uint8_t> contents(platform::Lcd::display_bytes);
+    machine.memory().read_block(platform::Lcd::display_segment, 0, contents);
+    const auto& console = machine.text_console();
+    for (int row = 0; row < platform::TextConsole::rows; ++row)
+        for (int column = 0; column < platform::TextConsole::columns; ++column)
+            contents.push_back(console.char_at(row, column));
+    contents.push_back(std::uint8_t(machine.lcd().mode()));
+    return contents;
+}
+
 // The transcript shows what the console received: control characters as
 // themselves, every other code as its Unicode character.
 std::string transcript_text(std::uint8_t code) {
@@ -39,10 +51,18 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
     };
     std::unique_ptr<TerminalUi> terminal;
     if (!options.headless) terminal = std::make_unique<TerminalUi>(machine, keymap);
-    // A program waits at a blocking read or at its second empty poll in a row:
-    // then a dump marker is taken, or the terminal is asked, or the run ends.
+    // A program waits at a blocking read, or at its second empty poll in a row
+    // with nothing drawn since the first (a plot that looks for a key at every
+    // column is still at work): then a dump marker is taken, or the terminal
+    // is asked, or the run ends.
+    std::vector<std::uint8_t> screen_at_last_poll;
     machine.set_no_key_handler([&](bool blocking) {
-        const bool waiting = blocking || machine.keyboard_bios().consecutive_empty_polls() >= 2;
+        bool waiting = blocking;
+        if (!blocking) {
+            std::vector<std::uint8_t> now = screen_contents(machine);
+            waiting = machine.keyboard_bios().consecutive_empty_polls() >= 2 && now == screen_at_last_poll;
+            screen_at_last_poll = std::move(now);
+        }
         if (waiting && machine.keyboard().take_dump()) {
             screen_out().write(platform::screen_dump(machine.lcd()));
             return;

@@ -138,14 +138,7 @@ std::optional<std::uint16_t> TerminalUi::palmtop_key(int curses_status, std::uin
     case 0x08: return key::backspace;
     default: break;
     }
-    std::string text;
-    platform::append_utf8(text, char32_t(key_code));
-    if (text == "{") text = "{{";
-    try {
-        const auto items = platform::parse_key_notation(text);
-        if (items.size() == 1 && items[0].kind == platform::KeyItem::Kind::key) return items[0].bios_key;
-    } catch (const platform::KeyNotationError&) {
-    }
+    if (const auto code = platform::unicode_to_cp437(char32_t(key_code))) return platform::bios_key_for_character(*code);
     return std::nullopt;
 }
 
