@@ -1,7 +1,8 @@
 #include "basic/basic.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
-#include <vector>
 
 #include "basic/labels.hpp"
 #include "basic/program_definition.hpp"
@@ -33,11 +34,12 @@ Basic::Basic(platform::Machine& machine) : machine_(machine), code_seg_(machine.
 }
 
 void Basic::call(std::uint8_t service, std::span<const std::uint8_t> inline_operands) {
-    std::vector<std::uint8_t> code{0xCD, 0x62, service};
-    code.insert(code.end(), inline_operands.begin(), inline_operands.end());
+    std::array<std::uint8_t, 64> code{0xCD, 0x62, service};  // the longest inline operands are a few words
+    if (inline_operands.size() + 3 > code.size()) throw platform::MachineFault("inline operands too long");
+    std::copy(inline_operands.begin(), inline_operands.end(), code.begin() + 3);
     const auto& r = machine_.regs();
     const std::uint16_t bp = r.bp, ds = r.ds, ss = r.ss;
-    run_code(code);
+    run_code(std::span(code.data(), 3 + inline_operands.size()));
     // Compiled code keeps its frame pointer and segments across every call.
     if (r.bp != bp || r.ds != ds || r.ss != ss) {
         char text[96];
@@ -55,11 +57,10 @@ std::uint16_t Basic::run_code(std::span<const std::uint8_t> code) {
     if (window_ + code.size() + platform::host_escape_size > code_layout::call_windows_end)
         throw platform::MachineFault("the call windows are full: subroutines nest too deep");
     auto& memory = machine_.memory();
-    std::uint16_t at = window_;
-    for (std::uint8_t b : code) memory.write8(code_seg_, at++, b);
+    memory.write_block(code_seg_, window_, code);
     // Behind the code the machine hands control back to the C++ body.
-    const std::uint16_t hand_back = at;
-    for (std::uint8_t b : platform::host_escape(platform::rom_entry::stop)) memory.write8(code_seg_, at++, b);
+    const std::uint16_t hand_back = std::uint16_t(window_ + code.size());
+    memory.write_block(code_seg_, hand_back, platform::host_escape(platform::rom_entry::stop));
     auto& r = machine_.regs();
     r.cs = code_seg_;
     r.ip = window_;

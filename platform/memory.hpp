@@ -41,9 +41,17 @@ public:
         write8(linear(segment, offset), value);
     }
     std::uint16_t read16(std::uint16_t segment, std::uint16_t offset) const {
+        const std::uint32_t at = linear(segment, offset);
+        if (offset != 0xFFFF && at != address_mask) return std::uint16_t(bytes_[at] | (bytes_[at + 1] << 8));
         return std::uint16_t(read8(segment, offset) | (read8(segment, std::uint16_t(offset + 1)) << 8));
     }
     void write16(std::uint16_t segment, std::uint16_t offset, std::uint16_t value) {
+        const std::uint32_t at = linear(segment, offset);
+        if (offset != 0xFFFF && at != address_mask) {
+            bytes_[at] = std::uint8_t(value);
+            bytes_[at + 1] = std::uint8_t(value >> 8);
+            return;
+        }
         write8(segment, offset, std::uint8_t(value));
         write8(segment, std::uint16_t(offset + 1), std::uint8_t(value >> 8));
     }
@@ -59,6 +67,8 @@ public:
     void read_block(std::uint16_t segment, std::uint16_t offset, std::span<std::uint8_t> out) const;
     void write_block(std::uint16_t segment, std::uint16_t offset, std::span<const std::uint8_t> data);
     void fill(std::uint16_t segment, std::uint16_t offset, std::size_t count, std::uint8_t value);
+    // Copies `count` bytes inside one segment as if through a buffer (overlap allowed).
+    void move_block(std::uint16_t segment, std::uint16_t to, std::uint16_t from, std::size_t count);
 
     // Linear block access for devices that own a window (display memory, card).
     void read_linear(std::uint32_t address, std::span<std::uint8_t> out) const;

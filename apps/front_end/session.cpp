@@ -14,6 +14,18 @@
 namespace apps {
 
 namespace {
+// What the screen shows: the text cells and the display memory.
+std::vector<std::uint8_t> screen_contents(platform::Machine& machine) {
+    std::vector<std::uint8_t> contents(platform::Lcd::display_bytes);
+    machine.memory().read_block(platform::Lcd::display_segment, 0, contents);
+    const auto& console = machine.text_console();
+    for (int row = 0; row < platform::TextConsole::rows; ++row)
+        for (int column = 0; column < platform::TextConsole::columns; ++column)
+            contents.push_back(console.char_at(row, column));
+    contents.push_back(std::uint8_t(machine.lcd().mode()));
+    return contents;
+}
+
 // The transcript shows what the console received: control characters as
 // themselves, every other code as its Unicode character.
 std::string transcript_text(std::uint8_t code) {
@@ -23,7 +35,7 @@ std::string transcript_text(std::uint8_t code) {
 }  // namespace
 
 int run_session(const Options& options, PalmtopSystem& system, const std::vector<PalmtopSystem::Command>& commands,
-                const TerminalKeymap& keymap) {
+                const TerminalLook& look) {
     platform::Machine& machine = system.machine();
     machine.keyboard().push(platform::parse_key_notation(options.keys));
 
@@ -38,11 +50,19 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
         return *screen;
     };
     std::unique_ptr<TerminalUi> terminal;
-    if (!options.headless) terminal = std::make_unique<TerminalUi>(machine, keymap);
-    // A program waits at a blocking read or at its second empty poll in a row:
-    // then a dump marker is taken, or the terminal is asked, or the run ends.
+    if (!options.headless) terminal = std::make_unique<TerminalUi>(machine, look.keymap, look.legend);
+    // A program waits at a blocking read, or at its second empty poll in a row
+    // with nothing drawn since the first (a plot that looks for a key at every
+    // column is still at work): then a dump marker is taken, or the terminal
+    // is asked, or the run ends.
+    std::vector<std::uint8_t> screen_at_last_poll;
     machine.set_no_key_handler([&](bool blocking) {
-        const bool waiting = blocking || machine.keyboard_bios().consecutive_empty_polls() >= 2;
+        bool waiting = blocking;
+        if (!blocking) {
+            std::vector<std::uint8_t> now = screen_contents(machine);
+            waiting = machine.keyboard_bios().consecutive_empty_polls() >= 2 && now == screen_at_last_poll;
+            screen_at_last_poll = std::move(now);
+        }
         if (waiting && machine.keyboard().take_dump()) {
             screen_out().write(platform::screen_dump(machine.lcd()));
             return;
@@ -60,7 +80,7 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
     } catch (const TerminalUi::LeaveRequested&) {
         ended_by_program = false;
     }
-    if (terminal && ended_by_program) terminal->show_end(return_code);
+    if (terminal && ended_by_program && look.hold_last_screen) terminal->show_end(return_code);
     machine.set_no_key_handler({});
     terminal.reset();
 

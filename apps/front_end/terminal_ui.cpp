@@ -138,14 +138,7 @@ std::optional<std::uint16_t> TerminalUi::palmtop_key(int curses_status, std::uin
     case 0x08: return key::backspace;
     default: break;
     }
-    std::string text;
-    platform::append_utf8(text, char32_t(key_code));
-    if (text == "{") text = "{{";
-    try {
-        const auto items = platform::parse_key_notation(text);
-        if (items.size() == 1 && items[0].kind == platform::KeyItem::Kind::key) return items[0].bios_key;
-    } catch (const platform::KeyNotationError&) {
-    }
+    if (const auto code = platform::unicode_to_cp437(char32_t(key_code))) return platform::bios_key_for_character(*code);
     return std::nullopt;
 }
 
@@ -162,7 +155,9 @@ void TerminalUi::wait_for_keys(bool blocking) {
         }
         if (status == OK && key_code == leave_character) throw LeaveRequested{};
         if (auto bios_key = palmtop_key(status, std::uint32_t(key_code))) {
-            if (keymap_)
+            // While the palmtop's cursor is shown a line is being edited, which reads keys as they are.
+            const bool editing_a_line = machine_.palmtop_bios().cursor_state() != 0;
+            if (keymap_ && !editing_a_line)
                 if (auto mapped = keymap_(*bios_key)) bios_key = mapped;
             machine_.keyboard().push_key(*bios_key);
         }

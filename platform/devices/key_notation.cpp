@@ -50,11 +50,6 @@ constexpr std::array<NamedKey, 25> named_keys = {{
     {"dump", 0},
 }};
 
-std::uint16_t key_for_code(std::uint8_t code) {
-    if (code == '\n') return bios_key::enter;
-    return bios_key::make(code < 0x80 ? scan_codes[code] : 0, code);
-}
-
 KeyItem named_item(std::string_view name) {
     std::string lower(name);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -72,13 +67,18 @@ std::string code_point_text(char32_t ch) {
 
 }  // namespace
 
+std::uint16_t bios_key_for_character(std::uint8_t code) {
+    if (code == '\n') return bios_key::enter;
+    return bios_key::make(code < 0x80 ? scan_codes[code] : 0, code);
+}
+
 std::vector<KeyItem> parse_key_notation(std::string_view text) {
     std::vector<KeyItem> items;
     std::size_t at = 0;
     while (at < text.size()) {
         if (text[at] == '{') {
             if (at + 1 < text.size() && text[at + 1] == '{') {
-                items.push_back(KeyItem::key(key_for_code('{')));
+                items.push_back(KeyItem::key(bios_key_for_character('{')));
                 at += 2;
                 continue;
             }
@@ -94,7 +94,7 @@ std::vector<KeyItem> parse_key_notation(std::string_view text) {
         if (!decoded) throw KeyNotationError("malformed UTF-8 at byte " + std::to_string(at) + " of the keys");
         const std::optional<std::uint8_t> code = unicode_to_cp437(decoded->ch);
         if (!code) throw KeyNotationError("no key types " + code_point_text(decoded->ch) + " (not in code page 437)");
-        items.push_back(KeyItem::key(key_for_code(*code)));
+        items.push_back(KeyItem::key(bios_key_for_character(*code)));
         at += decoded->length_bytes;
     }
     return items;

@@ -26,4 +26,7 @@ public:
 // unterminated name, malformed UTF-8, or a character code page 437 lacks.
 std::vector<KeyItem> parse_key_notation(std::string_view text);
 
+// The key that types code-page-437 character `code` (a newline is Enter).
+std::uint16_t bios_key_for_character(std::uint8_t code);
+
 }  // namespace platform

@@ -84,7 +84,7 @@ std::uint16_t menu(Machine& machine, int top, int left, const std::vector<std::s
     mark(chosen, true);
     for (;;) {
         const std::uint16_t key = wait_for_key(machine);
-        if (key == bios_key::enter || bios_key::character(key) == 0x0D) return std::uint16_t(chosen);
+        if (bios_key::character(key) == 0x0D) return std::uint16_t(chosen);
         if (bios_key::character(key) == 0x1B) return no_choice;
         std::size_t next = chosen;
         if (key == bios_key::up && chosen > 0) --next;

@@ -30,8 +30,9 @@ void overflow_trap(Runtime& runtime) { runtime.raise(overflow); }
 
 void ctrl_break(Runtime&) {}
 
-// DOS reaches this handler on its own stack in the program's data segment
-// (the library calls DOS from there); DI carries the error code, AL the answer.
+// DOS reaches this handler on the stack of the DOS call, the program's data
+// segment (the library calls DOS from there); DI carries the error code, AL
+// the answer.
 void critical_error(Runtime& runtime) {
     auto& r = runtime.regs();
     runtime.memory().write16(r.ss, wa::crit_error, std::uint16_t((r.di & 0x0F) + 1));

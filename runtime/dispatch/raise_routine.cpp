@@ -12,6 +12,8 @@ namespace wa = work_area;
 
 // Errors from this number on can never be trapped.
 constexpr std::uint16_t first_untrappable_error = 256;
+constexpr std::uint16_t no_handler = 0, trapping_off = 0xFFFF;
+constexpr std::uint16_t handler_active = 0xFFFF;
 }  // namespace
 
 void raise_routine(Runtime& runtime) {
@@ -41,11 +43,12 @@ void raise_routine(Runtime& runtime) {
 
     // 6.
     const std::uint16_t handler = runtime.word(wa::on_error_ip);
-    if (runtime.word(wa::in_error_handler) != 0 || handler == 0 || handler == 0xFFFF) fatal_report(runtime);
+    if (runtime.word(wa::in_error_handler) != 0 || handler == no_handler || handler == trapping_off)
+        fatal_report(runtime);
 
     // 7. The handler runs without the strings of the failed statement; a
     // release that fails here has nobody left to report to.
-    runtime.set_word(wa::in_error_handler, 0xFFFF);
+    runtime.set_word(wa::in_error_handler, handler_active);
     discard_using_format(runtime);
     release_all_temporaries(runtime);
 

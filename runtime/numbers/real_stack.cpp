@@ -26,13 +26,14 @@ Real arg(const Runtime& runtime) { return read_real(runtime, work_area::arg); }
 void set_fac(Runtime& runtime, Real value) { write_real(runtime, work_area::fac, value); }
 void set_arg(Runtime& runtime, Real value) { write_real(runtime, work_area::arg, value); }
 
+// Slots 0..7 move up as one block, as the library's string move does.
 void real_push(Runtime& runtime) {
-    for (unsigned k = work_area::real_stack_slots - 1; k > 0; --k) write_real(runtime, slot(k), read_real(runtime, slot(k - 1)));
+    runtime.memory().move_block(runtime.data_seg(), slot(1), slot(0), (work_area::real_stack_slots - 1) * 8);
 }
 
 void real_pop(Runtime& runtime) {
     write_real(runtime, work_area::popped_real, fac(runtime));
-    for (unsigned k = 0; k + 1 < work_area::real_stack_slots; ++k) write_real(runtime, slot(k), read_real(runtime, slot(k + 1)));
+    runtime.memory().move_block(runtime.data_seg(), slot(0), slot(1), (work_area::real_stack_slots - 1) * 8);
 }
 
 }  // namespace runtime::numbers

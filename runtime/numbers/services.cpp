@@ -1,6 +1,7 @@
 // The services of this subsystem, by number; the library's table is built from this list.
 #include "runtime/dispatch/service.hpp"
 #include "runtime/numbers/number_services.hpp"
+#include "runtime/numbers/other_number_services.hpp"
 
 namespace runtime {
 
@@ -13,6 +14,10 @@ constexpr ServiceDefinition services[] = {
     {0x95, store_double}, {0x96, fp_swap},     {0x97, fp_add},     {0x98, fp_sub},       {0x99, fp_sub_rev},
     {0x9A, fp_mul},       {0x9B, fp_div},      {0x9C, fp_div_rev}, {0x9D, fp_neg},       {0x9E, fp_compare},
     {0x9F, fp_power},
+    // STR$, INT, SGN, the radix strings, the packing functions, the random generator
+    {0x3F, randomize_seed}, {0x66, fp_int},     {0x70, rnd},        {0x72, fp_sgn},       {0x77, bin_string},
+    {0x7B, hex_string},     {0x83, mkd_string}, {0x84, mki_string}, {0x85, mks_string},   {0x86, oct_string},
+    {0x88, str_number},     {0x89, str_number_digits},
 };
 }  // namespace
 

@@ -25,7 +25,7 @@ std::uint16_t position_of(std::span<const std::uint8_t> a, std::span<const std::
 }
 
 void find(Runtime& runtime, std::int16_t n) {
-    const StringDescriptor a = string_entry(runtime, 1);
+    const StringDescriptor a = string_operands(runtime).left;
     const std::vector<std::uint8_t> b_text = pop_string(runtime);
     const std::vector<std::uint8_t> a_text = pop_string(runtime);
     runtime.set_word(work_area::instr_base, a.offset);

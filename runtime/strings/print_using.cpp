@@ -48,7 +48,7 @@ void using_set_format(Runtime& runtime) {
     std::uint16_t body = format.offset;
     if (format.is_reference()) {
         body = allocate_string(runtime, format.length());
-        runtime.memory().write_block(runtime.word(wa::string_seg), body, string_bytes(runtime, format));
+        copy_characters(runtime, format.offset, body, format.length());
     }
     pop_string_entry(runtime);
     runtime.set_word(wa::using_pos, 0);
@@ -59,7 +59,8 @@ void using_set_format(Runtime& runtime) {
 
 void using_number(Runtime& runtime) {
     const Format format = current_format(runtime);
-    const numbers::UsingPiece piece = numbers::using_format_number(format.characters, format.position, numbers::fac(runtime));
+    const numbers::UsingPiece piece =
+        numbers::using_format_number(format.characters, format.position, numbers::fac(runtime));
     if (piece.error != 0) runtime.raise(piece.error);
     numbers::real_pop(runtime);
     push_piece(runtime, piece);

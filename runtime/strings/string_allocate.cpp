@@ -9,14 +9,21 @@ Allocation StringSpace::allocate(std::uint16_t length) {
     namespace blk = string_block;
     const std::uint16_t n = length & blk::size_mask;
     if (n == 0) return {};
-    if (!header_sound()) return {0, string_error::damaged};
+    const std::uint32_t top = this->top();
+    if (top > size_) return {0, string_error::damaged};
 
-    std::uint32_t blocks_left = most_free_blocks();
-    for (std::uint32_t block = next(string_space_header::sentinel); block != string_space_header::sentinel;
-         block = next(block)) {
-        if (blocks_left-- == 0 || !is_free_block(block)) return {0, string_error::damaged};
+    // A damaged list that never comes back to the sentinel ends after as many blocks as could fit.
+    std::uint32_t blocks_left = top / blk::overhead;
+    std::uint32_t block = next(string_space_header::sentinel);
+    for (; block != string_space_header::sentinel; block = next(block)) {
+        if (blocks_left-- == 0 || !is_link(block, top)) return {0, string_error::damaged};
         const std::uint16_t s = word(block);
-        if (s < n) continue;
+        if ((s & blk::in_use) != 0 || block + blk::overhead + s > top) return {0, string_error::damaged};
+        if (s >= n) break;
+    }
+    if (block != string_space_header::sentinel) {
+        if (!is_free_block(block, top)) return {0, string_error::damaged};
+        const std::uint16_t s = word(block);
         if (s - n >= blk::split_minimum) {
             // The free block keeps its place and its links; the new one lies above it.
             const std::uint16_t kept = std::uint16_t(s - n - blk::overhead);
@@ -30,12 +37,13 @@ Allocation StringSpace::allocate(std::uint16_t length) {
         return {std::uint16_t(block + blk::data)};
     }
 
+    const std::uint16_t free = free_count();
+    if (!top_sound(top, free)) return {0, string_error::damaged};
     const std::uint32_t needed = std::uint32_t(n) + blk::overhead;
-    if (free_count() < needed) return {0, string_error::out_of_space};
-    const std::uint32_t block = top();
-    set_tags(block, std::uint16_t(n | blk::in_use));
-    set_top(block + needed, free_count() - needed);
-    return {std::uint16_t(block + blk::data)};
+    if (free < needed) return {0, string_error::out_of_space};
+    set_tags(top, std::uint16_t(n | blk::in_use));
+    set_top(top + needed, free - needed);
+    return {std::uint16_t(top + blk::data)};
 }
 
 }  // namespace runtime

@@ -10,8 +10,9 @@
 namespace runtime {
 
 void string_compare(Runtime& runtime) {
-    const std::vector<std::uint8_t> a = string_bytes(runtime, string_entry(runtime, 1));
-    const std::vector<std::uint8_t> b = string_bytes(runtime, string_entry(runtime, 0));
+    const StringOperands operands = string_operands(runtime);
+    const std::vector<std::uint8_t> a = string_bytes(runtime, operands.left);
+    const std::vector<std::uint8_t> b = string_bytes(runtime, operands.right);
     const auto order = std::lexicographical_compare_three_way(a.begin(), a.end(), b.begin(), b.end());
     pop_release(runtime);
     pop_release(runtime);

@@ -47,8 +47,7 @@ void assign_string(Runtime& runtime) {
     if (value.is_reference()) {
         // Copied while the source is intact, so a$ = a$ copies before the old body goes.
         const std::uint16_t copy = allocate_string(runtime, value.length());
-        const std::vector<std::uint8_t> characters = string_bytes(runtime, value);
-        runtime.memory().write_block(runtime.word(wa::string_seg), copy, characters);
+        copy_characters(runtime, value.offset, copy, value.length());
         value = StringDescriptor::temporary(value.length(), copy);
     }
     pop_string_entry(runtime);

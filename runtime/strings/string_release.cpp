@@ -14,36 +14,45 @@ std::uint16_t StringSpace::release(std::uint16_t offset) {
     constexpr std::uint16_t damaged = string_error::damaged;
     constexpr std::uint32_t merge_limit = 0x8000;
     if (offset == 0) return 0;
-    if (!header_sound() || offset < string_space_header::size + blk::data) return damaged;
+    const std::uint32_t top = this->top();
+    const std::uint16_t free = free_count();
+    if (!top_sound(top, free) || offset < string_space_header::size + blk::data) return damaged;
 
     const std::uint32_t block = offset - blk::data;
     const std::uint16_t head = word(block);
     if ((head & blk::in_use) == 0) return damaged;
     const std::uint16_t s = head & blk::size_mask;
     const std::uint32_t end = block + s + blk::overhead;
-    if (end > top() || word(block + blk::data + s) != head) return damaged;
+    if (end > top || word(block + blk::data + s) != head) return damaged;
 
     // The neighbours: the trailing tag below the block, the head tag above it.
     const std::uint16_t below_tag = word(block - 2);
     const bool below_free = (below_tag & blk::in_use) == 0;
     const std::uint32_t below = block - blk::overhead - below_tag;
-    if (below_free && (block < std::uint32_t(blk::overhead) + below_tag || !is_free_block(below))) return damaged;
-    const bool above_free = end < top() && (word(end) & blk::in_use) == 0;
-    if (above_free && !is_free_block(end)) return damaged;
+    if (below_free && (block < std::uint32_t(blk::overhead) + below_tag || !is_free_block(below, top)))
+        return damaged;
+    const bool above_free = end < top && (word(end) & blk::in_use) == 0;
+    if (above_free && !is_free_block(end, top)) return damaged;
     const std::uint16_t above_size = above_free ? word(end) : 0;
+
+    const bool at_top = end == top;
+    const bool into_below = below_free && std::uint32_t(below_tag) + blk::overhead + s < merge_limit;
+    const bool with_above = above_free && std::uint32_t(s) + blk::overhead + above_size < merge_limit;
+    const bool appended = !at_top && !into_below && !with_above;
+    if (appended && !is_link(previous(string_space_header::sentinel), top)) return damaged;
 
     set_tags(block, s);
 
-    if (end == top()) {
+    if (at_top) {
         std::uint32_t new_top = block;
         if (below_free) {
             unlink(below);
             new_top = below;
         }
-        set_top(new_top, free_count() + (top() - new_top));
+        set_top(new_top, free + (top - new_top));
         return 0;
     }
-    if (below_free && std::uint32_t(below_tag) + blk::overhead + s < merge_limit) {
+    if (into_below) {
         const std::uint16_t combined = std::uint16_t(below_tag + blk::overhead + s);
         set_tags(below, combined);
         if (above_free && std::uint32_t(combined) + blk::overhead + above_size < merge_limit) {
@@ -52,7 +61,7 @@ std::uint16_t StringSpace::release(std::uint16_t offset) {
         }
         return 0;
     }
-    if (above_free && std::uint32_t(s) + blk::overhead + above_size < merge_limit) {
+    if (with_above) {
         // The merged block takes the upper block's place in the list.
         const std::uint16_t after = next(end);
         const std::uint16_t before = previous(end);

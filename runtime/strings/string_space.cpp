@@ -10,52 +10,17 @@ namespace hdr = string_space_header;
 namespace blk = string_block;
 }  // namespace
 
-std::uint16_t StringSpace::free_count() const { return word(hdr::free_at_top); }
-
-std::uint32_t StringSpace::top() const {
-    // A top below 10h cannot occur, so 0 is the end of a full 64 KB segment.
-    const std::uint16_t top = word(hdr::first_free_offset);
-    return top == 0 ? 0x10000 : top;
-}
-
-void StringSpace::set_top(std::uint32_t top, std::uint32_t free_count) {
-    set_word(hdr::first_free_offset, std::uint16_t(top));
-    set_word(hdr::free_at_top, std::uint16_t(free_count));
-}
-
-void StringSpace::set_tags(std::uint32_t block, std::uint16_t tag) {
-    set_word(block, tag);
-    set_word(block + blk::data + (tag & blk::size_mask), tag);
-}
-
 bool StringSpace::holds(std::uint16_t offset, std::uint16_t length) const {
     if (length == 0) return true;
     return offset >= hdr::size + blk::data && std::uint32_t(offset) + length + 2 <= top();
 }
 
-bool StringSpace::header_sound() const {
-    const std::uint32_t t = top();
-    if (t < hdr::size || t > size_ || t + free_count() != size_) return false;
-    const std::uint16_t first = next(hdr::sentinel);
-    const std::uint16_t last = previous(hdr::sentinel);
-    return is_link(first) && is_link(last) && previous(first) == hdr::sentinel && next(last) == hdr::sentinel;
-}
-
-bool StringSpace::is_link(std::uint32_t block) const {
-    return block == hdr::sentinel || (block >= hdr::size && block + blk::overhead <= top());
-}
-
-bool StringSpace::is_free_block(std::uint32_t block) const {
-    if (block == hdr::sentinel || !is_link(block)) return false;
+bool StringSpace::is_free_block(std::uint32_t block, std::uint32_t top) const {
+    if (block == hdr::sentinel || !is_link(block, top)) return false;
     const std::uint16_t tag = word(block);
-    if ((tag & blk::in_use) != 0 || block + blk::overhead + tag > top() || word(block + blk::data + tag) != tag)
-        return false;
-    const std::uint16_t after = next(block);
-    const std::uint16_t before = previous(block);
-    return is_link(after) && is_link(before) && previous(after) == block && next(before) == block;
+    return (tag & blk::in_use) == 0 && block + blk::overhead + tag <= top && word(block + blk::data + tag) == tag &&
+           is_link(next(block), top) && is_link(previous(block), top);
 }
-
-std::uint32_t StringSpace::most_free_blocks() const { return (top() - hdr::size) / blk::overhead; }
 
 void StringSpace::unlink(std::uint32_t block) {
     const std::uint16_t after = next(block);

@@ -9,12 +9,13 @@
 // the trailing tag at +6+s.  Both tags hold s, with bit 15 set while the
 // block is in use.  A body's offset is always a block start + 6.
 //
-// Nothing here trusts the bookkeeping: every block, tag and link is checked
-// before it is used, so damaged bookkeeping is error 242 and no write ever
-// lands outside the blocks below the top.
+// Nothing here trusts the bookkeeping: every tag and link is checked before
+// it decides a write, so damaged bookkeeping is error 242 (a double release
+// among it) and no write ever lands outside the blocks below the top.
 #include <cstdint>
 
 #include "platform/memory.hpp"
+#include "runtime/dispatch/work_area.hpp"
 
 namespace runtime {
 
@@ -46,7 +47,7 @@ class StringSpace {
 public:
     // `size_bytes` is the space's length, 10000h for a full segment.
     StringSpace(platform::Memory& memory, std::uint16_t segment, std::uint32_t size_bytes)
-        : memory_(memory), segment_(segment), size_(size_bytes) {}
+        : memory_(memory), segment_(segment), base_(platform::linear(segment, 0)), size_(size_bytes) {}
 
     // First fit through the free list, then the top; the length is taken modulo 32768.
     Allocation allocate(std::uint16_t length);
@@ -55,32 +56,48 @@ public:
 
     std::uint16_t segment() const { return segment_; }
     std::uint32_t size() const { return size_; }
-    std::uint16_t free_count() const;  // header word 0
-    std::uint32_t top() const;         // header word 2; 10000h when a full segment is used up
+    std::uint16_t free_count() const { return word(string_space_header::free_at_top); }
+    // A top below 10h cannot occur, so 0 is the end of a full 64 KB segment.
+    std::uint32_t top() const {
+        const std::uint16_t top = word(string_space_header::first_free_offset);
+        return top == 0 ? 0x10000 : top;
+    }
     // Whether [offset, offset + length) lies inside the blocks below the top,
     // the only bytes a service may write through a descriptor.
     bool holds(std::uint16_t offset, std::uint16_t length) const;
 
-    std::uint16_t word(std::uint32_t offset) const { return memory_.read16(segment_, std::uint16_t(offset)); }
+    // Offsets stay below 10000h: every one is checked against the top before it is written.
+    std::uint16_t word(std::uint32_t offset) const { return memory_.read16(base_ + offset); }
 
 private:
-    void set_word(std::uint32_t offset, std::uint16_t value) {
-        memory_.write16(segment_, std::uint16_t(offset), value);
+    void set_word(std::uint32_t offset, std::uint16_t value) { memory_.write16(base_ + offset, value); }
+    void set_top(std::uint32_t top, std::uint32_t free_count) {
+        set_word(string_space_header::first_free_offset, std::uint16_t(top));
+        set_word(string_space_header::free_at_top, std::uint16_t(free_count));
     }
-    void set_top(std::uint32_t top, std::uint32_t free_count);
-    void set_tags(std::uint32_t block, std::uint16_t tag);
+    void set_tags(std::uint32_t block, std::uint16_t tag) {
+        set_word(block, tag);
+        set_word(block + string_block::data + (tag & string_block::size_mask), tag);
+    }
     std::uint16_t next(std::uint32_t block) const { return word(block + string_block::next_link); }
     std::uint16_t previous(std::uint32_t block) const { return word(block + string_block::previous_link); }
 
-    bool header_sound() const;
-    bool is_link(std::uint32_t block) const;
-    bool is_free_block(std::uint32_t block) const;
-    std::uint32_t most_free_blocks() const;
+    // The checks get the top and the free count as read once by the operation.
+    bool top_sound(std::uint32_t top, std::uint16_t free_count) const {
+        return top >= string_space_header::size && top + free_count == size_;
+    }
+    // The sentinel, or a block start with room for a block below the top.
+    bool is_link(std::uint32_t block, std::uint32_t top) const {
+        return block == string_space_header::sentinel ||
+               (block >= string_space_header::size && block + string_block::overhead <= top);
+    }
+    bool is_free_block(std::uint32_t block, std::uint32_t top) const;
     void unlink(std::uint32_t block);
     void append_to_free_list(std::uint32_t block);
 
     platform::Memory& memory_;
     std::uint16_t segment_ = 0;
+    std::uint32_t base_ = 0;  // linear address of the segment
     std::uint32_t size_ = 0;
 };
 

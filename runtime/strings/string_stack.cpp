@@ -17,16 +17,23 @@ bool stack_sound(std::uint16_t base, std::uint16_t sp) {
            (base - sp) % descriptor_size == 0;
 }
 
-// `string_sp`, raising 242 when it does not stand on an entry of the stack.
-std::uint16_t checked_sp(Runtime& runtime) {
+// The top entry's place and the count of entries, raising 242 when
+// `string_sp` does not stand on an entry of the stack.
+struct StackTop {
+    std::uint16_t sp = 0;
+    std::uint16_t depth = 0;
+};
+
+StackTop checked_top(Runtime& runtime) {
     const std::uint16_t sp = runtime.word(wa::string_sp);
-    if (!stack_sound(runtime.word(wa::string_stack_base), sp)) runtime.raise(string_error::damaged);
-    return sp;
+    const std::uint16_t base = runtime.word(wa::string_stack_base);
+    if (!stack_sound(base, sp)) runtime.raise(string_error::damaged);
+    return {sp, std::uint16_t((base - sp) / descriptor_size)};
 }
 
 // The real-number stack lies right below the 32 entries: a push beyond them is error 16.
 std::uint16_t sp_for_push(Runtime& runtime) {
-    const std::uint16_t sp = checked_sp(runtime);
+    const std::uint16_t sp = checked_top(runtime).sp;
     if (sp < wa::string_stack_bottom + descriptor_size) runtime.raise(string_error::stack_full);
     return std::uint16_t(sp - descriptor_size);
 }
@@ -47,14 +54,25 @@ std::vector<std::uint8_t> string_bytes(Runtime& runtime, StringDescriptor descri
     return bytes;
 }
 
-std::uint16_t string_depth(Runtime& runtime) {
-    const std::uint16_t sp = checked_sp(runtime);
-    return std::uint16_t((runtime.word(wa::string_stack_base) - sp) / descriptor_size);
+void copy_characters(Runtime& runtime, std::uint16_t from, std::uint16_t to, std::uint16_t count) {
+    auto& memory = runtime.memory();
+    const std::uint32_t base = platform::linear(runtime.word(wa::string_seg), 0);
+    for (std::uint16_t k = 0; k < count; ++k)
+        memory.write8(base + std::uint16_t(to + k), memory.read8(base + std::uint16_t(from + k)));
 }
 
+std::uint16_t string_depth(Runtime& runtime) { return checked_top(runtime).depth; }
+
 StringDescriptor string_entry(Runtime& runtime, std::uint16_t below) {
-    if (string_depth(runtime) <= below) runtime.raise(string_error::damaged);
-    return read_descriptor(runtime, std::uint16_t(runtime.word(wa::string_sp) + below * descriptor_size));
+    const StackTop top = checked_top(runtime);
+    if (top.depth <= below) runtime.raise(string_error::damaged);
+    return read_descriptor(runtime, std::uint16_t(top.sp + below * descriptor_size));
+}
+
+StringOperands string_operands(Runtime& runtime) {
+    const StackTop top = checked_top(runtime);
+    if (top.depth < 2) runtime.raise(string_error::damaged);
+    return {read_descriptor(runtime, std::uint16_t(top.sp + descriptor_size)), read_descriptor(runtime, top.sp)};
 }
 
 void replace_top_string(Runtime& runtime, StringDescriptor descriptor) {
@@ -102,6 +120,23 @@ std::vector<std::uint8_t> pop_string(Runtime& runtime) {
 void release_keep(Runtime& runtime) {
     const StringDescriptor top = string_entry(runtime);
     if (!top.is_reference()) release_string(runtime, top.offset);
+}
+
+void replace_operands(Runtime& runtime, std::uint16_t operands, StringDescriptor result) {
+    const StackTop top = checked_top(runtime);
+    if (top.depth < operands) runtime.raise(string_error::damaged);
+    const std::uint16_t sp = top.sp;
+    StringSpace space = string_space(runtime);
+    for (std::uint16_t k = 0; k < operands; ++k) {
+        const std::uint16_t at = std::uint16_t(sp + k * descriptor_size);
+        const StringDescriptor operand = read_descriptor(runtime, at);
+        const bool lowest = k + 1 == operands;
+        if (!lowest) runtime.set_word(wa::string_sp, std::uint16_t(at + descriptor_size));
+        if (!operand.is_reference()) {
+            if (const std::uint16_t error = space.release(operand.offset); error != 0) runtime.raise(error);
+        }
+        if (lowest) write_descriptor(runtime, at, result);
+    }
 }
 
 std::uint16_t release_all_temporaries(Runtime& runtime) {

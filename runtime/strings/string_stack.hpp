@@ -41,11 +41,19 @@ void write_descriptor(Runtime& runtime, std::uint16_t at, StringDescriptor descr
 
 // The characters of a string, read from the string space.
 std::vector<std::uint8_t> string_bytes(Runtime& runtime, StringDescriptor descriptor);
+// Copies `count` characters inside the string space from one body into another.
+void copy_characters(Runtime& runtime, std::uint16_t from, std::uint16_t to, std::uint16_t count);
 
 // The number of entries on the string stack (242 when `string_sp` is broken).
 std::uint16_t string_depth(Runtime& runtime);
 // The entry `below` places under the top, still on the stack (242 when there is none).
 StringDescriptor string_entry(Runtime& runtime, std::uint16_t below = 0);
+// The two operands of a binary string function: a$ below, b$ on top (242 when there are fewer).
+struct StringOperands {
+    StringDescriptor left;   // a$
+    StringDescriptor right;  // b$
+};
+StringOperands string_operands(Runtime& runtime);
 // Overwrites the top entry (a result taking its operand's place).
 void replace_top_string(Runtime& runtime, StringDescriptor descriptor);
 
@@ -65,6 +73,10 @@ std::vector<std::uint8_t> pop_string(Runtime& runtime);
 // Releases the top entry's body if it is a temporary and keeps the entry,
 // which the caller then overwrites with its result.
 void release_keep(Runtime& runtime);
+// A result in the place of its `operands` top entries: those above the
+// lowest popped and released, the lowest released (release_keep) and
+// overwritten with the result.
+void replace_operands(Runtime& runtime, std::uint16_t operands, StringDescriptor result);
 
 // The error path: every temporary released, the stack made empty.  Never
 // raises; answers the first release failure (0 when there was none).

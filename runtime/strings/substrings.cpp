@@ -34,8 +34,7 @@ void replace_by_part(Runtime& runtime, StringDescriptor operand, Part part, Conv
     runtime.memory().read_block(segment, std::uint16_t(operand.offset + part.from), characters);
     std::transform(characters.begin(), characters.end(), characters.begin(), convert);
     runtime.memory().write_block(segment, body, characters);
-    release_keep(runtime);
-    replace_top_string(runtime, StringDescriptor::temporary(part.count, body));
+    replace_operands(runtime, 1, StringDescriptor::temporary(part.count, body));
 }
 
 // Characters from position p (from 1) to the end: none when p is beyond it.

@@ -2,6 +2,9 @@
 // and the printer column, on a printer that records what it is sent.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "screen_program.hpp"
 
 using namespace console_test;
@@ -101,4 +104,30 @@ TEST(Printer, ScreenAndPrinterColumnsAreSeparate) {
     EXPECT_EQ(printer.printed, "word\r\n");
     EXPECT_EQ(screen_column, 1);
     EXPECT_EQ(program.row(1), std::string(40, ' '));
+}
+
+TEST(Printer, TheMachinesPrinterGetsTheBytesAndNoPrinterIsATimeOut) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "console_printer_test.prn";
+    std::filesystem::remove(file);
+    {
+        platform::MachineConfig config;
+        config.printer_file = file;
+        ScreenProgram program{std::move(config)};
+        const auto word = basic::string_constant(program.definition, "LPRINT");
+        program.run([&](basic::Basic& b) {
+            basic::lprint(b, word);
+            basic::lprint_tab(b, 10);
+            basic::lprint(b, basic::Real::integer(12));
+            basic::lprint_newline(b);
+        });
+        EXPECT_EQ(program.reported_error(), 0);
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(printed, "LPRINT    12 \r\n");
+    std::filesystem::remove(file);
+
+    ScreenProgram unplugged;
+    unplugged.run([&](basic::Basic& b) { basic::lprint_newline(b); });
+    EXPECT_EQ(unplugged.reported_error(), 24);
 }

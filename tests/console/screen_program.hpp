@@ -17,6 +17,9 @@ namespace console_test {
 namespace wa = runtime::work_area;
 
 struct ScreenProgram {
+    ScreenProgram() = default;
+    explicit ScreenProgram(platform::MachineConfig config) : palmtop(std::move(config)) {}
+
     test_support::Palmtop palmtop;
     platform::Machine& machine = *palmtop.machine;
     basic::ProgramDefinition definition{"T.COM"};

@@ -100,7 +100,8 @@ TEST(Gosub, ReturnWithoutItsReturnAddressIsAMachineFault) {
 
 TEST(OnGosub, BelowTheStackLimitIsError201BeforeAnyJump) {
     // The check counts the interrupt frame: SP - 6 against stack_limit.
-    for (const auto& [room, expected_error] : {std::pair{0, 0}, std::pair{-2, 201}}) {
+    for (const auto& row : {std::pair{0, 0}, std::pair{-2, 201}}) {
+        const int room = row.first, expected_error = row.second;
         basic::ProgramDefinition definition("DEEP.COM");
         const basic::ErrorHandler handler = definition.error_handler();
         const basic::Label target = definition.label();

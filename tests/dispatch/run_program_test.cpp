@@ -95,7 +95,8 @@ TEST(RunProgram, AChainOfProgramsRunsOneAfterTheOtherFromOneChainStarter) {
     EXPECT_EQ(second.name, "SECOND") << "upper-cased";
     EXPECT_EQ(second.exec_function, 0x00);
     EXPECT_EQ(second.parent, first_psp);
-    EXPECT_EQ(second.blocks_by_owner[first_psp], cs::kept_paragraphs) << "the first keeps its PSP and the chain starter";
+    EXPECT_EQ(second.blocks_by_owner[first_psp], cs::kept_paragraphs)
+        << "the first program keeps its PSP and the chain starter";
 
     EXPECT_EQ(third.chain_starter, first_chain_seg) << "reused";
     EXPECT_EQ(third.first_run, 0);

@@ -2,6 +2,10 @@
 // handlers: DOS failures become BASIC error numbers.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
+#include "platform/dos/dos.hpp"
 #include "platform/interrupt_frame.hpp"
 #include "runtime/dispatch/dos_call.hpp"
 #include "runtime/dispatch/work_area.hpp"
@@ -113,24 +117,34 @@ TEST(DosCall, ClearsTheCriticalRecordBeforeTheCall) {
     EXPECT_EQ(outcome.result, 0);
 }
 
-TEST(DosCall, TheRealDosReportsAMissingProgramAsError53) {
+// DOS itself: a call on a name in line_buffer, with `prepare` run first.
+std::uint16_t real_dos_call(std::uint16_t ax, const char* name,
+                            const std::function<void(platform::Machine&)>& prepare = {}) {
     test_support::Palmtop palmtop;
-    basic::ProgramDefinition definition("EXEC.COM");
+    basic::ProgramDefinition definition("FILES.COM");
     std::uint16_t result = 0;
     test_support::run_program(palmtop, definition, [&](Basic& b) {
-        // EXEC of a name that no drive holds, with an empty parameter block.
+        if (prepare) prepare(*palmtop.machine);
+        for (std::size_t i = 0; i <= std::strlen(name); ++i)
+            b.set_byte(std::uint16_t(wa::line_buffer + i), std::uint8_t(name[i]));
         auto& r = b.regs();
-        const std::uint16_t name = wa::line_buffer;
-        const char text[] = "NOWHERE.COM";
-        for (std::size_t i = 0; i < sizeof text; ++i) b.set_byte(std::uint16_t(name + i), std::uint8_t(text[i]));
-        r.dx = name;
-        r.es = r.ds;
-        r.bx = wa::search_record;
-        r.ax = 0x4B00;
+        r.dx = wa::line_buffer;
+        r.cx = 0;
+        r.ax = ax;
         result = runtime::dos_call(palmtop.library.runtime());
         b.set_word(wa::err_code, 0);
     });
-    EXPECT_EQ(result, 53);
+    return result;
+}
+
+TEST(DosCall, OpeningAMissingFileIsError53) { EXPECT_EQ(real_dos_call(0x3D00, "C:MISSING.TXT"), 53); }
+
+TEST(DosCall, AWriteProtectedDiskIsError70) {
+    EXPECT_EQ(real_dos_call(0x3C00, "C:NEW.TXT",
+                            [](platform::Machine& m) {
+                                m.dos().files().inject_critical_error('C', platform::critical_code::write_protected);
+                            }),
+              70);
 }
 
 TEST(LibraryInterrupts, CriticalErrorIsRecordedAndCtrlBreakIgnored) {

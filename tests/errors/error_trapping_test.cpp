@@ -123,7 +123,8 @@ TEST(ErrorTrapping, AnEntryIntoAnotherHandlerPassesTheInnerTrap) {
 }
 
 TEST(ErrorTrapping, ProcessorFaultsInTheProgramAreTrappedWithTheirLine) {
-    for (const auto& [interrupt, number] : {std::pair{0x00, 11}, std::pair{0x04, 6}}) {
+    for (const auto& row : {std::pair{0x00, 11}, std::pair{0x04, 6}}) {
+        const int interrupt = row.first, number = row.second;
         basic::ProgramDefinition definition("FAULT.COM");
         const basic::ErrorHandler handler = definition.error_handler();
         std::uint16_t err = 0, erl = 0;

@@ -22,8 +22,9 @@ void expect_answers(const std::string& options, const std::string& area, const s
 
 TEST(TextVectors, ThePureRoutinesGiveEveryAnswer) { expect_answers("--pure", "numbers_text", "text.txt"); }
 
-// realprobe as users run it answers the arithmetic's vectors too.
-TEST(TextVectors, RealprobeAnswersEveryVectorsFile) {
+// realprobe as users run it answers through the services on an emulated
+// palmtop, for the arithmetic's vectors too.
+TEST(TextVectors, TheServicesOnTheMachineGiveEveryAnswer) {
     expect_answers("", "numbers_text", "text.txt");
     for (const char* name : {"arith.txt", "conversions.txt", "functions.txt"}) expect_answers("", "numbers", name);
 }

@@ -89,16 +89,18 @@ std::string mismatch(const runtime::StringSpace& space, const AllocatorModel& mo
             return out.str();
         }
         const std::uint16_t tag = std::uint16_t(block.size | (block.free ? 0 : 0x8000));
-        if (space.word(start) != tag) out << "head tag at " << start << " is " << space.word(start) << " expected " << tag << "; ";
-        if (space.word(start + 6 + block.size) != tag) out << "trailing tag of " << start << " is " << space.word(start + 6 + block.size) << "; ";
+        const std::uint16_t head = space.word(start), trailing = space.word(start + 6 + block.size);
+        if (head != tag) out << "head tag at " << start << " is " << head << " expected " << tag << "; ";
+        if (trailing != tag) out << "trailing tag of " << start << " is " << trailing << "; ";
         at = start + block.size + 8;
     }
     if (at != model.top()) out << "blocks end at " << at << " below the top " << model.top() << "; ";
 
     std::vector<std::uint32_t> forward, backward;
-    for (std::uint32_t b = space.word(0x0A); b != 8 && forward.size() <= model.free_list().size(); b = space.word(b + 2))
-        forward.push_back(b);
-    for (std::uint32_t b = space.word(0x0C); b != 8 && backward.size() <= model.free_list().size(); b = space.word(b + 4))
+    // Walks no further than one block beyond the model's list, so a broken list cannot loop.
+    const std::size_t most = model.free_list().size() + 1;
+    for (std::uint32_t b = space.word(0x0A); b != 8 && forward.size() < most; b = space.word(b + 2)) forward.push_back(b);
+    for (std::uint32_t b = space.word(0x0C); b != 8 && backward.size() < most; b = space.word(b + 4))
         backward.push_back(b);
     std::reverse(backward.begin(), backward.end());
     if (forward != model.free_list()) out << "free list forward differs; ";

@@ -51,13 +51,15 @@ TEST(DamagedStrings, NoServiceWritesBehindTheStringSpace) {
                 const std::uint16_t value = rng() % 2 ? std::uint16_t(rng()) : std::uint16_t(rng() % 0x900);
                 switch (rng() % 4) {
                 case 0:  // the header (but the channel list) and the blocks
-                    if (const std::uint16_t at = std::uint16_t(rng() % 0x100 & ~1u); at != 6) b.memory().write16(s, at, value);
+                    if (const std::uint16_t at = std::uint16_t(rng() % 0x100 & ~1u); at != 6)
+                        b.memory().write16(s, at, value);
                     break;
                 case 1:
                     b.set_word(std::uint16_t(vars[rng() % vars.size()].offset + 2 * (rng() % 2)), value);
                     break;
                 case 2:
-                    b.set_word(wa::string_sp, rng() % 2 ? value : std::uint16_t(wa::string_stack_bottom + 4 * (rng() % 33)));
+                    b.set_word(wa::string_sp,
+                               rng() % 2 ? value : std::uint16_t(wa::string_stack_bottom + 4 * (rng() % 33)));
                     break;
                 default:
                     b.set_word(std::uint16_t(wa::using_start + 2 * (rng() % 3)), value);

@@ -124,7 +124,7 @@ TEST(StringModel, RandomServiceSequencesAgreeWithTheModel) {
                     const std::int16_t p = std::int16_t(1 + rng() % 8), n = std::int16_t(rng() % 12);
                     Value source, result;
                     fits = push(x, source);
-                    result.text = p - 1 < int(source.text.size()) ? source.text.substr(std::size_t(p - 1), std::size_t(n)) : "";
+                    if (p - 1 < int(source.text.size())) result.text = source.text.substr(std::size_t(p - 1), std::size_t(n));
                     fits = fits && trial.allocate(result.text.size(), result.body);
                     if (fits) {
                         if (!x.is_variable) trial.release(source.body);

@@ -15,25 +15,18 @@ struct StringProgram {
     test_support::Palmtop palmtop;
     basic::ProgramDefinition definition{"T.COM"};
 
-    // Runs the body; answers the error number it raised (0 when it ended normally).
+    // Runs the body; answers the number of the error that ended it (from the
+    // error report on the screen), 0 when it ended normally.
     int run(std::function<void(basic::Basic&)> body) {
         palmtop.programs.add(definition, [body = std::move(body)](basic::Basic& b) {
             body(b);
             b.call(0x15);
         });
         palmtop.run("KTRUN");
-        try {
-            palmtop.run("T");
-        } catch (const platform::MachineFault& fault) {
-            if (const int error = error_in(fault.what(), std::regex("BASIC error (\\d+)"))) return error;
-            throw;
-        }
-        return error_in(palmtop.transcript(), std::regex("Error (\\d+)"));
-    }
-
-    static int error_in(const std::string& text, const std::regex& pattern) {
+        palmtop.run("T");
         std::smatch found;
-        return std::regex_search(text, found, pattern) ? std::stoi(found[1]) : 0;
+        const std::string transcript = palmtop.transcript();
+        return std::regex_search(transcript, found, std::regex("Error (\\d+)")) ? std::stoi(found[1]) : 0;
     }
 };
 

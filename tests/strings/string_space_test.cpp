@@ -18,7 +18,10 @@ namespace {
 constexpr std::uint16_t segment = 0x3000;
 
 struct Space {
-    explicit Space(std::uint32_t size = 0x10000) : space(*memory, segment, size), model(size) {
+    // A fresh space; the random tests hand one memory from sequence to sequence.
+    explicit Space(std::uint32_t size = 0x10000,
+                   std::shared_ptr<platform::Memory> in = std::make_shared<platform::Memory>())
+        : memory(std::move(in)), space(*memory, segment, size), model(size) {
         strings_test::write_empty_header(*memory, segment, size);
     }
     std::uint16_t allocate(std::uint16_t n) {
@@ -41,7 +44,7 @@ struct Space {
         return all;
     }
 
-    std::unique_ptr<platform::Memory> memory = std::make_unique<platform::Memory>();
+    std::shared_ptr<platform::Memory> memory;
     StringSpace space;
     AllocatorModel model;
 };
@@ -172,9 +175,10 @@ std::uint16_t random_length(std::mt19937& rng) {
 
 TEST(StringSpace, RandomSequencesAgreeWithTheModel) {
     std::mt19937 rng(0x5EED);
+    const auto memory = std::make_shared<platform::Memory>();
     for (int sequence = 0; sequence < 3000 && !HasFailure(); ++sequence) {
         const std::uint32_t sizes[] = {0x400, 0x1000, 0x10000};
-        Space s(sizes[rng() % 3]);
+        Space s(sizes[rng() % 3], memory);
         std::vector<std::uint16_t> live;
         for (int step = 0; step < 80 && !HasFailure(); ++step) {
             SCOPED_TRACE("sequence " + std::to_string(sequence) + " step " + std::to_string(step));
@@ -194,8 +198,9 @@ TEST(StringSpace, RandomSequencesAgreeWithTheModel) {
 TEST(StringSpace, DamagedBookkeepingNeverWritesOutsideTheSpace) {
     std::mt19937 rng(0xBAD);
     constexpr std::uint32_t size = 0x800;
+    const auto memory = std::make_shared<platform::Memory>();
     for (int sequence = 0; sequence < 1500 && !HasFailure(); ++sequence) {
-        Space s(size);
+        Space s(size, memory);
         s.memory->fill(segment, size, 0x10000 - size, 0xA5);
         std::vector<std::uint16_t> bodies;
         for (int k = 0; k < 12; ++k) bodies.push_back(s.space.allocate(random_length(rng) % 100).offset);
@@ -218,6 +223,7 @@ TEST(StringSpace, DamagedBookkeepingNeverWritesOutsideTheSpace) {
         }
         std::vector<std::uint8_t> behind(0x10000 - size);
         s.memory->read_block(segment, size, behind);
-        EXPECT_EQ(std::count(behind.begin(), behind.end(), 0xA5), std::ptrdiff_t(behind.size())) << "sequence " << sequence;
+        EXPECT_EQ(std::count(behind.begin(), behind.end(), 0xA5), std::ptrdiff_t(behind.size()))
+            << "sequence " << sequence;
     }
 }

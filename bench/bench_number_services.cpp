@@ -1,0 +1,94 @@
+// Services 97h fp_add, 9Ah fp_mul and 9Bh fp_div through the dispatcher,
+// against the bare routines they run (real_add, real_mul, real_div_swapped)
+// measured in the same run: counters service_ns, routine_ns and ratio.
+//
+// The services run as compiled code calls them, a straight run of
+// `int 62h` + service byte, each on the result of the one before: FAC holds
+// the running value and every slot below it the other operand, which the
+// pop moves up, so the stack feeds itself.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "basic/programs.hpp"
+#include "installer/installer.hpp"
+#include "platform/machine.hpp"
+#include "runtime/dispatch/work_area.hpp"
+#include "runtime/numbers/real_arith.hpp"
+
+namespace {
+
+using namespace runtime::numbers;
+namespace wa = runtime::work_area;
+
+constexpr int calls_per_run = 256;  // `int 62h` + service byte: 768 bytes of the call windows
+constexpr double start_value = 1.5;
+
+Real real_of(double v) { return Real{std::bit_cast<std::uint64_t>(v)}; }
+
+struct Operation {
+    std::uint8_t service;
+    RealResult (*routine)(Real fac, Real arg);
+    double operand;  // ARG of every step; the chains stay far from overflow and underflow
+};
+
+template <typename Run>
+double best_ns_per_op(Run run) {
+    double best = 1e30;
+    for (int k = 0; k < 2000; ++k) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        const auto stop = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double, std::nano>(stop - start).count() / calls_per_run);
+    }
+    return best;
+}
+
+void write_real(basic::Basic& b, std::uint16_t offset, Real value) {
+    for (unsigned k = 0; k < 4; ++k) b.set_word(std::uint16_t(offset + 2 * k), std::uint16_t(value.bits >> (16 * k)));
+}
+
+void service_against_routine(benchmark::State& state, Operation operation) {
+    const Real operand = real_of(operation.operand);
+    std::vector<std::uint8_t> code;
+    for (int k = 0; k < calls_per_run; ++k) code.insert(code.end(), {0xCD, 0x62, operation.service});
+
+    const auto routine_run = [&] {
+        Real x = real_of(start_value);
+        for (int k = 0; k < calls_per_run; ++k) {
+            x = operation.routine(x, operand).value;
+            benchmark::DoNotOptimize(x.bits);
+        }
+    };
+
+    auto machine = std::make_unique<platform::Machine>();
+    installer::InstalledLibrary library{*machine};
+    basic::Programs programs{*machine};
+    programs.add(basic::ProgramDefinition("BENCH.COM"), [&](basic::Basic& b) {
+        for (unsigned slot = 1; slot < wa::real_stack_slots; ++slot) write_real(b, std::uint16_t(wa::fac + 8 * slot), operand);
+        const auto service_run = [&] {
+            write_real(b, wa::fac, real_of(start_value));
+            b.run_code(code);
+        };
+        for (auto _ : state) service_run();
+        state.SetItemsProcessed(state.iterations() * calls_per_run);
+        const double service = best_ns_per_op(service_run);
+        const double routine = best_ns_per_op(routine_run);
+        state.counters["service_ns"] = service;
+        state.counters["routine_ns"] = routine;
+        state.counters["ratio"] = service / routine;
+        b.call(0x15);
+    });
+    machine->run_command("KTRUN");
+    machine->run_command("BENCH");
+}
+
+BENCHMARK_CAPTURE(service_against_routine, fp_add_97h, Operation{0x97, real_add, 1e-3});
+BENCHMARK_CAPTURE(service_against_routine, fp_mul_9Ah, Operation{0x9A, real_mul, 1.0000001});
+BENCHMARK_CAPTURE(service_against_routine, fp_div_9Bh, Operation{0x9B, real_div_swapped, 1.0000001});
+
+}  // namespace

@@ -1,0 +1,63 @@
+// The screen at start, the info and help screens, the quit menu and the
+// message boxes, all drawn by the window services and given back unchanged.
+#include <gtest/gtest.h>
+
+#include "stakulus_session.hpp"
+
+using namespace test_support;
+
+TEST(Dialogs, StartShowsTheInfoScreenThenTheKeyboardItFound) {
+    for (const auto& [layout, name] : {std::pair{english_keyboard, "start_english"}, std::pair{german_keyboard, "start_german"}}) {
+        StakulusSession session(layout);
+        const auto screens = session.run("{dump} {dump} ");
+        EXPECT_EQ(golden_screens(name, screens), screens_text(screens)) << name;
+        ASSERT_EQ(screens.size(), 3u);
+        EXPECT_NE(screens[0].find("Stakulus   edition 2.01"), std::string::npos);
+        EXPECT_EQ(level(screens.back(), 1), "") << "an empty stack shows blank levels";
+        EXPECT_EQ(depth_shown(screens.back()), "0");
+    }
+}
+
+TEST(Dialogs, TabShowsTheInfoScreenAndGivesTheScreenBack) {
+    StakulusSession session;
+    const auto screens = session.run(past_info("5{Enter}{dump}{Tab}{dump}  "));
+    EXPECT_NE(screens[1].find("Stakulus"), std::string::npos);
+    EXPECT_EQ(screens.back(), screens[0]);
+}
+
+TEST(Dialogs, HelpShowsLabelRowsOneZeroTwoAndGivesTheScreenBack) {
+    for (const auto& [layout, name] : {std::pair{english_keyboard, "help_english"}, std::pair{german_keyboard, "help_german"}}) {
+        StakulusSession session(layout);
+        const auto screens = session.run(past_info("{dump}{F1}{dump} "));
+        EXPECT_EQ(golden_screens(name, screens), screens_text(screens)) << name;
+        EXPECT_EQ(field(screens[1], 2, 1, 40), "!║ norm│ stat│ fix │dg/rd│     │     ║&");
+        EXPECT_EQ(field(screens[1], 3, 1, 40), "Y║udrop│ swap│ rot │ over│ pick│cls/r║N");
+        EXPECT_EQ(screens.back(), screens[0]) << name;
+    }
+}
+
+TEST(Dialogs, QuitMenuLeftWithoutAChoiceKeepsTheStack) {
+    StakulusSession session;
+    const auto screens = session.run(past_info("1{Enter}2{dump}{Esc}{dump}{Esc}"));
+    EXPECT_EQ(golden_screens("quit_menu", screens), screens_text(screens));
+    EXPECT_FALSE(session.ended);
+    EXPECT_EQ(depth_shown(screens.back()), "2");
+    EXPECT_EQ(level(screens.back(), 1), "2") << "the entry was finished by Esc";
+}
+
+TEST(Dialogs, SaveStatusIsNotImplemented) {
+    StakulusSession session;
+    const auto screens = session.run(past_info("{Esc}{Enter}{dump}"));
+    EXPECT_NE(screens[0].find("save not implented"), std::string::npos);
+    EXPECT_FALSE(session.ended);
+}
+
+TEST(Dialogs, QuitClearsTheScreenAndEnds) {
+    StakulusSession session;
+    const std::string screen = session.screen_after(past_info("1{Enter}{Esc}{Down}{Enter}"));
+    EXPECT_TRUE(session.ended);
+    EXPECT_EQ(session.return_code, 0);
+    std::string blank_screen;
+    for (int row = 0; row < 8; ++row) blank_screen += std::string(40, ' ') + "\n";
+    EXPECT_EQ(screen, blank_screen);
+}
