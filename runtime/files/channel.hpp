@@ -64,7 +64,6 @@ constexpr std::uint16_t bad_record_number = 63;
 constexpr std::uint16_t bad_file_name = 64;
 constexpr std::uint16_t no_serial_device = 68;
 constexpr std::uint16_t access_refused = 75;
-constexpr std::uint16_t path_not_found = 76;
 }  // namespace file_error
 
 class Channel {
