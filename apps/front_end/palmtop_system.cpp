@@ -5,15 +5,37 @@
 #include "apps/front_end/builtin_programs.hpp"
 #include "installer/ktrun_image.hpp"
 #include "platform/devices/memory_card.hpp"
+#include "platform/devices/serial_file_pair.hpp"
+#include "platform/devices/serial_loopback.hpp"
+#include "platform/devices/serial_pty.hpp"
 #include "platform/dos/dos.hpp"
+
+#include <cstdio>
 
 namespace apps {
 
 namespace {
+// --serial pty | loop | IN,OUT: what COM1's line is connected to.
+std::shared_ptr<platform::SerialBackend> serial_line(const std::string& choice) {
+    if (choice.empty()) return nullptr;
+    if (choice == "loop") return std::make_shared<platform::SerialLoopback>();
+    if (choice == "pty") {
+        auto pty = std::make_shared<platform::SerialPty>();
+        std::fprintf(stderr, "serial port COM1: connected to %s\n", pty->path().c_str());
+        return pty;
+    }
+    const auto comma = choice.find(',');
+    if (comma == std::string::npos || comma == 0 || comma + 1 == choice.size())
+        throw UsageError("--serial takes pty, loop or IN,OUT, not " + choice);
+    return std::make_shared<platform::SerialFilePair>(choice.substr(0, comma), choice.substr(comma + 1));
+}
+
 platform::MachineConfig machine_config(const Options& options) {
     platform::MachineConfig config;
     config.keyboard_layout = options.keyboard_layout;
     config.drive_c = options.drive_c;
+    config.printer_file = options.printer;
+    config.serial = serial_line(options.serial);
     if (!options.card.empty()) config.card = platform::MemoryCard::open(options.card);
     if (options.library_on_card) {
         if (!config.card)
