@@ -1,9 +1,13 @@
 #include "apps/front_end/builtin_programs.hpp"
 
+#include "apps/front_end/demo_programs.hpp"
 #include "calculator/stakulus_program.hpp"
 
 namespace apps {
 
-void add_builtin_programs(basic::Programs& programs) { calculator::add_stakulus(programs); }
+void add_builtin_programs(basic::Programs& programs) {
+    calculator::add_stakulus(programs);
+    add_demo_programs(programs);
+}
 
 }  // namespace apps

@@ -32,3 +32,9 @@ TEST(PalmtopCommand, UnknownProgramAndBadOptionFailWithOneLine) {
     const auto bad = run_command_line(app_path("palmtop") + " --keyboard fr KTRUN 2>/dev/null");
     EXPECT_EQ(bad.exit_code, 2);
 }
+
+TEST(PalmtopCommand, WordsBehindAProgramAreItsCommandTail) {
+    const auto result = run_command_line(app_path("palmtop") + " --headless --transcript - KTRUN ECHO hello world");
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_NE(result.output.find("COMMAND$ = \"hello world\"\r\n"), std::string::npos) << result.output;
+}
