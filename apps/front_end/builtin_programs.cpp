@@ -4,6 +4,9 @@
 
 namespace apps {
 
-void add_builtin_programs(basic::Programs& programs) { calculator::add_stakulus(programs); }
+void add_builtin_programs(basic::Programs& programs) {
+    calculator::add_stakulus(programs);
+    calculator::add_stakul11(programs);
+}
 
 }  // namespace apps
