@@ -18,15 +18,45 @@ void Calculator::binary_result(const Real& value) {
     set(s_.depth, std::int16_t(get(s_.depth) - 1));
 }
 
-void Calculator::cmd_add() { line(SourceLine::add); binary_result(Real(level(2)) + Real(level(1))); }
-void Calculator::cmd_sub() { line(SourceLine::sub); binary_result(Real(level(2)) - Real(level(1))); }
-void Calculator::cmd_mul() { line(SourceLine::mul); binary_result(Real(level(2)) * Real(level(1))); }
-void Calculator::cmd_div() { line(SourceLine::div); binary_result(Real(level(2)) / Real(level(1))); }
-void Calculator::cmd_power() { line(SourceLine::power); binary_result(power(Real(level(2)), Real(level(1)))); }
+void Calculator::cmd_add() {
+    line(SourceLine::add);
+    binary_result(Real(level(2)) + Real(level(1)));
+}
 
-void Calculator::cmd_sin() { line(SourceLine::sin); basic::let(b_, level(1), basic::sin(Real(level(1)) * Real(s_.to_radians))); }
-void Calculator::cmd_cos() { line(SourceLine::cos); basic::let(b_, level(1), basic::cos(Real(level(1)) * Real(s_.to_radians))); }
-void Calculator::cmd_tan() { line(SourceLine::tan); basic::let(b_, level(1), basic::tan(Real(level(1)) * Real(s_.to_radians))); }
+void Calculator::cmd_sub() {
+    line(SourceLine::sub);
+    binary_result(Real(level(2)) - Real(level(1)));
+}
+
+void Calculator::cmd_mul() {
+    line(SourceLine::mul);
+    binary_result(Real(level(2)) * Real(level(1)));
+}
+
+void Calculator::cmd_div() {
+    line(SourceLine::div);
+    binary_result(Real(level(2)) / Real(level(1)));
+}
+
+void Calculator::cmd_power() {
+    line(SourceLine::power);
+    binary_result(power(Real(level(2)), Real(level(1))));
+}
+
+void Calculator::cmd_sin() {
+    line(SourceLine::sin);
+    basic::let(b_, level(1), basic::sin(Real(level(1)) * Real(s_.to_radians)));
+}
+
+void Calculator::cmd_cos() {
+    line(SourceLine::cos);
+    basic::let(b_, level(1), basic::cos(Real(level(1)) * Real(s_.to_radians)));
+}
+
+void Calculator::cmd_tan() {
+    line(SourceLine::tan);
+    basic::let(b_, level(1), basic::tan(Real(level(1)) * Real(s_.to_radians)));
+}
 
 // x := the arcsine of x; false (and x unchanged) outside -1..1.
 bool Calculator::arcsine() {
@@ -48,7 +78,10 @@ bool Calculator::arcsine() {
     return true;
 }
 
-void Calculator::cmd_asin() { line(SourceLine::asin); arcsine(); }
+void Calculator::cmd_asin() {
+    line(SourceLine::asin);
+    arcsine();
+}
 
 // 90 degrees (or pi/2) less the arcsine.
 void Calculator::cmd_acos() {
@@ -58,15 +91,35 @@ void Calculator::cmd_acos() {
                ((Real(s_.pi_value) / Real::integer(2)) - Real(level(1)) * Real(s_.to_radians)) * Real(s_.from_radians));
 }
 
-void Calculator::cmd_atan() { line(SourceLine::atan); basic::let(b_, level(1), basic::atn(Real(level(1))) * Real(s_.from_radians)); }
+void Calculator::cmd_atan() {
+    line(SourceLine::atan);
+    basic::let(b_, level(1), basic::atn(Real(level(1))) * Real(s_.from_radians));
+}
+
 void Calculator::cmd_log10() {
     line(SourceLine::log10);
     basic::let(b_, level(1), basic::log(Real(level(1))) / basic::log(Real::integer(10)));
 }
-void Calculator::cmd_exp10() { line(SourceLine::exp10); basic::let(b_, level(1), power(Real::integer(10), Real(level(1)))); }
-void Calculator::cmd_ln() { line(SourceLine::ln); basic::let(b_, level(1), basic::log(Real(level(1)))); }
-void Calculator::cmd_exp() { line(SourceLine::exp); basic::let(b_, level(1), basic::exp(Real(level(1)))); }
-void Calculator::cmd_square() { line(SourceLine::square); basic::let(b_, level(1), squared(Real(level(1)))); }
+
+void Calculator::cmd_exp10() {
+    line(SourceLine::exp10);
+    basic::let(b_, level(1), power(Real::integer(10), Real(level(1))));
+}
+
+void Calculator::cmd_ln() {
+    line(SourceLine::ln);
+    basic::let(b_, level(1), basic::log(Real(level(1))));
+}
+
+void Calculator::cmd_exp() {
+    line(SourceLine::exp);
+    basic::let(b_, level(1), basic::exp(Real(level(1))));
+}
+
+void Calculator::cmd_square() {
+    line(SourceLine::square);
+    basic::let(b_, level(1), squared(Real(level(1))));
+}
 
 void Calculator::cmd_sqrt() {
     line(SourceLine::sqrt);
@@ -154,8 +207,14 @@ void Calculator::cmd_polar_to_rect() {
     basic::let(b_, level(1), Real(s_.b));
 }
 
-void Calculator::cmd_reciprocal() { line(SourceLine::reciprocal); basic::let(b_, level(1), Real::integer(1) / Real(level(1))); }
+void Calculator::cmd_reciprocal() {
+    line(SourceLine::reciprocal);
+    basic::let(b_, level(1), Real::integer(1) / Real(level(1)));
+}
 
-void Calculator::cmd_undefined() { line(SourceLine::undefined); message(c_.key_not_defined); }
+void Calculator::cmd_undefined() {
+    line(SourceLine::undefined);
+    message(c_.key_not_defined);
+}
 
 }  // namespace calculator

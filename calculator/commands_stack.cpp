@@ -40,7 +40,10 @@ void Calculator::dup() {
 }
 
 // The value left in the slot above the top comes back.
-void Calculator::cmd_undrop() { line(SourceLine::undrop); stack_lift(); }
+void Calculator::cmd_undrop() {
+    line(SourceLine::undrop);
+    stack_lift();
+}
 
 void Calculator::cmd_swap() {
     line(SourceLine::swap);
@@ -114,7 +117,10 @@ void Calculator::cmd_pi() {
     }
 }
 
-void Calculator::cmd_chs() { line(SourceLine::chs); basic::let(b_, level(1), Real(level(1)) * Real::integer(-1)); }
+void Calculator::cmd_chs() {
+    line(SourceLine::chs);
+    basic::let(b_, level(1), Real(level(1)) * Real::integer(-1));
+}
 
 void Calculator::cmd_eex() {
     line(SourceLine::eex);

@@ -34,13 +34,24 @@ TEST(Edition11, StartShowsTheTemplateWithTheCreditsAndNoRegisters) {
     EXPECT_EQ(depth_shown(screens[1]), "1");
 }
 
-TEST(Edition11, PercentSetsTheDigitsAndHashIsNoKey) {
+TEST(Edition11, PercentSetsTheDigitsAndHashAndTabAreNoKeys) {
     StakulusSession session(german_keyboard, Edition::e11);
-    const auto screens = session.run("3%{dump}ß{dump}#{dump} ");
+    const auto screens = session.run("3%{dump}ß{dump}#{dump} {Tab}{dump} ");
     EXPECT_EQ(depth_shown(screens[0]), "0") << "the 3 was taken";
     EXPECT_EQ(level(screens[1], 1), "3.142") << "four significant digits";
     EXPECT_EQ(row(screens[2], 8), "key not defined !");
+    EXPECT_EQ(row(screens[3], 8), "key not defined !") << "there is no info screen";
     EXPECT_EQ(row(screens.back(), 8), layer_0_bottom_row);
+}
+
+TEST(Edition11, TheStackHoldsOneHundredValues) {
+    std::string keys;
+    for (int i = 1; i <= 100; ++i) keys += "1{Enter}";
+    StakulusSession session(german_keyboard, Edition::e11);
+    const auto screens = session.run(keys + "{dump}{Enter}");
+    // PRINT USING "##" marks the three digits that do not fit, over the bar behind the field.
+    EXPECT_EQ(field(screens[0], 3, 6, 4), "%100");
+    EXPECT_EQ(row(screens.back(), 8), "stack overflow !");
 }
 
 TEST(Edition11, AmpersandSwitchesToRadians) {
