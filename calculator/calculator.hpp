@@ -52,6 +52,7 @@ private:
     void echo_key();
     void print(const basic::String& text);
     void general_error_handler();
+    std::span<const Command> layer_commands(std::int16_t layer) const;
     void dispatch(std::int16_t k, std::span<const Command> commands);
 
     // dialogs.cpp

@@ -114,8 +114,8 @@ void Calculator::ask_yes(std::int16_t top, std::int16_t left, std::int16_t botto
 }
 
 void Calculator::ask_quit() {
+    line(SourceLine::ask_quit);
     if (!edition_.window_dialogs) {
-        line(SourceLine::ask_quit);
         if (bottom_question(c_.quit_question)) b_.call(0x15);  // END, the screen as it is
         return;
     }

@@ -249,9 +249,7 @@ void Calculator::handle_key() {
         const std::int16_t layer = get(s_.key_layer);
         const auto min_depth = s_.min_depth_layered.at(b_, {std::int16_t(layer * keys::layered_key_count + k)});
         if (get(min_depth) <= get(s_.depth)) {
-            dispatch(k, layer == 0                     ? std::span<const Command>(layer_0_commands)
-                        : edition_.statistics_layer ? std::span<const Command>(layer_1_commands)
-                                                    : std::span<const Command>(unfinished_layer_1_commands));
+            dispatch(k, layer_commands(layer));
         } else {
             say_too_few();
         }
@@ -266,6 +264,12 @@ void Calculator::handle_key() {
     // 9.
     line(SourceLine::rule_undefined_key);
     message(c_.key_not_defined);
+}
+
+std::span<const Calculator::Command> Calculator::layer_commands(std::int16_t layer) const {
+    if (layer == 0) return layer_0_commands;
+    return edition_.statistics_layer ? std::span<const Command>(layer_1_commands)
+                                     : std::span<const Command>(unfinished_layer_1_commands);
 }
 
 void Calculator::dispatch(std::int16_t k, std::span<const Command> commands) {
