@@ -183,3 +183,17 @@ TEST(Edition11, SharedCommandsBehaveAsInEdition201) {
         EXPECT_EQ(depth_shown(a), depth_shown(b)) << keys;
     }
 }
+
+// Every dialog of edition 1.1 is on the bottom row: the window services are
+// never called (edition 2.01 calls them from its start).
+TEST(Edition11, NeverCallsTheWindowServices) {
+    for (const auto edition : {Edition::e201, Edition::e11}) {
+        StakulusSession session(german_keyboard, edition);
+        auto& machine = *session.palmtop.machine;
+        int calls = 0;
+        machine.set_vector(0x60, machine.add_rom_routine(platform::HostEntryId(0x2FF0), "counting window services",
+                                                         [&calls](platform::Machine&) { ++calls; }));
+        session.run("5{Enter}1s#n{Enter}N{Enter}{F1}  x {Esc}{Enter}\"+ q{Tab}{Esc}Y");
+        EXPECT_EQ(calls == 0, edition == Edition::e11) << calls << " calls";
+    }
+}
