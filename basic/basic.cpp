@@ -57,10 +57,14 @@ std::uint16_t Basic::run_code(std::span<const std::uint8_t> code) {
     if (window_ + code.size() + platform::host_escape_size > code_layout::call_windows_end)
         throw platform::MachineFault("the call windows are full: subroutines nest too deep");
     auto& memory = machine_.memory();
-    memory.write_block(code_seg_, window_, code);
     // Behind the code the machine hands control back to the C++ body.
+    std::array<std::uint8_t, 72> window{};
+    const auto stop = platform::host_escape(platform::rom_entry::stop);
+    if (code.size() + stop.size() > window.size()) throw platform::MachineFault("code too long for a call window");
+    std::copy(code.begin(), code.end(), window.begin());
+    std::copy(stop.begin(), stop.end(), window.begin() + std::ptrdiff_t(code.size()));
+    memory.write_block(code_seg_, window_, std::span(window.data(), code.size() + stop.size()));
     const std::uint16_t hand_back = std::uint16_t(window_ + code.size());
-    memory.write_block(code_seg_, hand_back, platform::host_escape(platform::rom_entry::stop));
     auto& r = machine_.regs();
     r.cs = code_seg_;
     r.ip = window_;

@@ -73,18 +73,16 @@ void Machine::install_ports_and_devices() {
 }
 
 bool Machine::take_pending_interrupt(std::uint8_t& number) {
-    if (!regs_.test(flag::interrupt) || pending_interrupts_.none()) return false;
+    if (!interrupt_requested_ || !regs_.test(flag::interrupt)) return false;
     for (unsigned n = 0; n < pending_interrupts_.size(); ++n) {
         if (!pending_interrupts_[n]) continue;
         pending_interrupts_[n] = false;
+        interrupt_requested_ = pending_interrupts_.any();
         number = std::uint8_t(n);
         return true;
     }
+    interrupt_requested_ = false;
     return false;
-}
-
-void Machine::poll_devices() {
-    if (uart_->may_interrupt()) uart_->poll();
 }
 
 bool Machine::accept_interrupts() {

@@ -147,7 +147,10 @@ public:
     // guest wait loop lets pending interrupts in with `accept_interrupts`;
     // `wait_for_interrupt` is HLT: it returns once an interrupt has been taken,
     // and ends the run (RunEnded) when no device can ever interrupt.
-    void request_interrupt(std::uint8_t number) { pending_interrupts_[number] = true; }
+    void request_interrupt(std::uint8_t number) {
+        pending_interrupts_[number] = true;
+        interrupt_requested_ = true;
+    }
     bool accept_interrupts();  // true when one was taken
     void wait_for_interrupt();
 
@@ -182,9 +185,9 @@ private:
     std::unique_ptr<Dos> dos_;
 
     void install_ports_and_devices();
-    void poll_devices();
     bool take_pending_interrupt(std::uint8_t& number);
     std::bitset<256> pending_interrupts_;
+    bool interrupt_requested_ = false;  // some bit of pending_interrupts_ is set
     std::unique_ptr<IoBus> io_;
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<Printer> printer_;

@@ -3,6 +3,8 @@
 // segment:offset pair or a linear address masked to 20 bits, so no emulated
 // address can reach outside the array: addresses wrap at 1 MiB as on the 8086.
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -55,6 +57,26 @@ public:
         write8(segment, offset, std::uint8_t(value));
         write8(segment, std::uint16_t(offset + 1), std::uint8_t(value >> 8));
     }
+    // Eight bytes, little-endian: a real as the library stores it.
+    std::uint64_t read64(std::uint16_t segment, std::uint16_t offset) const {
+        const std::uint32_t at = linear(segment, offset);
+        std::uint64_t value = 0;
+        if (std::endian::native == std::endian::little && offset <= 0xFFF8 && at + 8 <= memory_size) {
+            std::memcpy(&value, bytes_.data() + at, 8);
+            return value;
+        }
+        for (unsigned k = 0; k < 8; ++k) value |= std::uint64_t(read8(segment, std::uint16_t(offset + k))) << (8 * k);
+        return value;
+    }
+    void write64(std::uint16_t segment, std::uint16_t offset, std::uint64_t value) {
+        const std::uint32_t at = linear(segment, offset);
+        if (std::endian::native == std::endian::little && offset <= 0xFFF8 && at + 8 <= memory_size) {
+            std::memcpy(bytes_.data() + at, &value, 8);
+            return;
+        }
+        for (unsigned k = 0; k < 8; ++k) write8(segment, std::uint16_t(offset + k), std::uint8_t(value >> (8 * k)));
+    }
+
     FarPtr read_far(std::uint16_t segment, std::uint16_t offset) const {
         return {read16(segment, offset), read16(segment, std::uint16_t(offset + 2))};
     }

@@ -3,6 +3,7 @@
 // entries carry all real work; guest code beyond this subset is a fault.
 #include <cstdio>
 
+#include "platform/devices/uart_8250.hpp"
 #include "platform/machine.hpp"
 
 namespace platform {
@@ -51,7 +52,7 @@ void Machine::far_return(std::uint16_t discard) {
 
 void Machine::run() {
     for (;;) {
-        poll_devices();
+        if (uart_->receive_interrupt_on()) uart_->poll();
         if (std::uint8_t number = 0; take_pending_interrupt(number)) {
             interrupt(number);
             continue;

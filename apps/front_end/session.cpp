@@ -35,7 +35,7 @@ std::string transcript_text(std::uint8_t code) {
 }  // namespace
 
 int run_session(const Options& options, PalmtopSystem& system, const std::vector<PalmtopSystem::Command>& commands,
-                const TerminalKeymap& keymap) {
+                const TerminalLook& look) {
     platform::Machine& machine = system.machine();
     machine.keyboard().push(platform::parse_key_notation(options.keys));
 
@@ -50,7 +50,7 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
         return *screen;
     };
     std::unique_ptr<TerminalUi> terminal;
-    if (!options.headless) terminal = std::make_unique<TerminalUi>(machine, keymap);
+    if (!options.headless) terminal = std::make_unique<TerminalUi>(machine, look.keymap, look.legend);
     // A program waits at a blocking read, or at its second empty poll in a row
     // with nothing drawn since the first (a plot that looks for a key at every
     // column is still at work): then a dump marker is taken, or the terminal
@@ -80,7 +80,7 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
     } catch (const TerminalUi::LeaveRequested&) {
         ended_by_program = false;
     }
-    if (terminal && ended_by_program) terminal->show_end(return_code);
+    if (terminal && ended_by_program && look.hold_last_screen) terminal->show_end(return_code);
     machine.set_no_key_handler({});
     terminal.reset();
 

@@ -16,9 +16,16 @@ namespace apps {
 // keymap); nothing = the key as it is.
 using TerminalKeymap = std::function<std::optional<std::uint16_t>(std::uint16_t bios_key)>;
 
+// What a command adds to the terminal UI.
+struct TerminalLook {
+    TerminalKeymap keymap;
+    std::vector<std::string> legend;  // lines beside the LCD, below the host keys
+    bool hold_last_screen = true;     // after the programs end, keep the screen until a key
+};
+
 // Runs `commands`; returns the process exit code (the last DOS return code).
 int run_session(const Options& options, PalmtopSystem& system, const std::vector<PalmtopSystem::Command>& commands,
-                const TerminalKeymap& keymap = {});
+                const TerminalLook& look = {});
 
 // Reports a host failure in one line on standard error, for main().
 int report_failure(const char* command, const std::exception& failure);

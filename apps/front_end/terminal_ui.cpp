@@ -155,7 +155,9 @@ void TerminalUi::wait_for_keys(bool blocking) {
         }
         if (status == OK && key_code == leave_character) throw LeaveRequested{};
         if (auto bios_key = palmtop_key(status, std::uint32_t(key_code))) {
-            if (keymap_)
+            // While the palmtop's cursor is shown a line is being edited, which reads keys as they are.
+            const bool editing_a_line = machine_.palmtop_bios().cursor_state() != 0;
+            if (keymap_ && !editing_a_line)
                 if (auto mapped = keymap_(*bios_key)) bios_key = mapped;
             machine_.keyboard().push_key(*bios_key);
         }

@@ -23,6 +23,8 @@ public:
 
     static constexpr const char* leave_key_name = "Ctrl-]";
 
+    // How a typed key reaches the program while no line is being edited (the
+    // palmtop's cursor hidden); nothing = the key as it is.
     using Keymap = std::function<std::optional<std::uint16_t>(std::uint16_t bios_key)>;
     TerminalUi(platform::Machine& machine, Keymap keymap, std::vector<std::string> legend = {});
     ~TerminalUi();

@@ -171,7 +171,7 @@ void Uart8250::poll() {
 }
 
 bool Uart8250::may_interrupt() const {
-    if (!(modem_control_ & modem_control::out2) || !(interrupt_enable_ & uart_interrupt::received_data)) return false;
+    if (!receive_interrupt_on()) return false;
     if (modem_control_ & modem_control::loop) return !looped_.empty();
     return backend_ && backend_->may_receive();
 }

@@ -49,6 +49,10 @@ public:
     // Takes in a byte from the line when the receive register is free, offers a waiting byte to the line again,
     // and notices changed modem inputs.
     void poll();
+    // Whether the receive interrupt is on (enabled and gated through by OUT2): only then do polls matter.
+    bool receive_interrupt_on() const {
+        return (interrupt_enable_ & uart_interrupt::received_data) && (modem_control_ & modem_control::out2);
+    }
     // Whether the port can still make an interrupt happen on its own (a byte may arrive).
     bool may_interrupt() const;
     void wait(std::chrono::milliseconds timeout);

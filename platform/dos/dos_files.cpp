@@ -29,6 +29,10 @@ DosFiles::DosFiles(Machine& machine, std::filesystem::path drive_c_root)
 DosFiles::Outcome DosFiles::call(std::uint8_t function, std::uint16_t psp) {
     psp_ = psp;
     entry_ = machine_.regs();
+    // Writes through a handle may wait in buffers while more writes follow; anything else sees them done.
+    if (function != 0x40)
+        for (SystemFile& open : system_files_)
+            if (open.file) open.file->flush();
     Outcome outcome;
     switch (function) {
     case 0x1A: outcome = set_transfer_area(); break;
@@ -150,24 +154,25 @@ DosFiles::Answer DosFiles::raise_critical_error(std::uint8_t code, std::uint8_t 
     }
 }
 
-DosFiles::Outcome DosFiles::guarded(const Request& request, const std::function<std::uint16_t()>& operation,
-                                    bool* ignored) {
-    for (;;) {
-        const auto code = critical_condition(request);
-        if (!code) return {operation(), false};
-        switch (raise_critical_error(*code, drive_number(request.drive), request.writing, false,
-                                     request.ignore_allowed)) {
-        case Answer::retry:
-            continue;
-        case Answer::ignore:
-            if (ignored) *ignored = true;
-            return {};
-        case Answer::abort:
-            return {0, true};
-        case Answer::fail:
-            return {dos_error::failed_on_critical_error, false};
-        }
+std::optional<DosFiles::Outcome> DosFiles::answer_critical_error(const Request& request, std::uint8_t code,
+                                                                 bool* ignored) {
+    switch (raise_critical_error(code, drive_number(request.drive), request.writing, false, request.ignore_allowed)) {
+    case Answer::retry:
+        return std::nullopt;
+    case Answer::ignore:
+        if (ignored) *ignored = true;
+        return Outcome{};
+    case Answer::abort:
+        return Outcome{0, true};
+    case Answer::fail:
+        break;
     }
+    return Outcome{dos_error::failed_on_critical_error, false};
+}
+
+std::span<std::uint8_t> DosFiles::transfer_buffer(std::uint16_t count) {
+    if (transfer_.size() < count) transfer_.resize(count);
+    return std::span(transfer_).first(count);
 }
 
 std::optional<std::uint16_t> DosFiles::free_handle() const {

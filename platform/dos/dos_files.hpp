@@ -109,13 +109,25 @@ private:
     Drive::Outcome<DosName> name_at(std::uint16_t segment, std::uint16_t offset) const;
     Drive* drive(char letter);
     const Drive::Path& current_directory(char letter) const;
-    // Runs `operation` once the drive's critical-error checks pass, retrying as the handler asks.
-    // An ignored error leaves the operation undone and reports success with `ignored` set.
-    Outcome guarded(const Request& request, const std::function<std::uint16_t()>& operation, bool* ignored = nullptr);
+    // Runs `operation` (answering a DOS error code) once the drive's critical-error checks
+    // pass, retrying as the handler asks.  An ignored error leaves the operation undone and
+    // reports success with `ignored` set.
+    template <class Operation>
+    Outcome guarded(const Request& request, Operation&& operation, bool* ignored = nullptr) {
+        for (;;) {
+            const auto code = critical_condition(request);
+            if (!code) return {operation(), false};
+            if (const auto decided = answer_critical_error(request, *code, ignored)) return *decided;
+        }
+    }
     std::optional<std::uint8_t> critical_condition(const Request& request);
+    // Interrupt 24h for a request; nothing when the handler asks for a retry.
+    std::optional<Outcome> answer_critical_error(const Request& request, std::uint8_t code, bool* ignored);
     Answer raise_critical_error(std::uint8_t code, std::uint8_t drive_number, bool writing, bool device,
                                 bool ignore_allowed);
     Outcome device_write(SystemFile& file, std::span<const std::uint8_t> data, std::uint16_t& written);
+    // The bytes at `from` of the caller's memory, in a buffer kept between calls.
+    std::span<std::uint8_t> transfer_buffer(std::uint16_t count);
 
     // Handles.
     std::optional<std::uint16_t> free_handle() const;
@@ -139,6 +151,7 @@ private:
     std::uint16_t next_search_id_ = 1;
     std::map<char, std::deque<std::uint8_t>> injected_critical_;
     unsigned zero_byte_writes_ = 0;
+    std::vector<std::uint8_t> transfer_;
 };
 
 }  // namespace platform

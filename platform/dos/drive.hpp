@@ -25,6 +25,8 @@ public:
     virtual bool resize(std::uint32_t size) = 0;
     // The date and time of the last change, as DOS stamps a written file at its close.
     virtual void stamp(DosStamp stamp) = 0;
+    // Bytes that wait in a buffer go to the drive.
+    virtual void flush() {}
 };
 
 class Drive {

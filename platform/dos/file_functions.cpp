@@ -85,7 +85,7 @@ DosFiles::Outcome DosFiles::read_file_handle() {
     if (file->access == 1) return {dos_error::access_denied};
     std::size_t got = 0;
     if (file->file) {
-        std::vector<std::uint8_t> buffer(r.cx);
+        const std::span<std::uint8_t> buffer = transfer_buffer(r.cx);
         bool ignored = false;
         const Outcome outcome = guarded(
             {file->drive, false, true},
@@ -95,7 +95,7 @@ DosFiles::Outcome DosFiles::read_file_handle() {
             },
             &ignored);
         if (outcome.error || outcome.abort) return outcome;
-        machine_.memory().write_block(r.ds, r.dx, std::span(buffer).first(got));
+        machine_.memory().write_block(r.ds, r.dx, buffer.first(got));
         file->position += std::uint32_t(got);
     }
     // A device gives nothing to read: the console's keys are the keyboard BIOS's.
@@ -126,7 +126,7 @@ DosFiles::Outcome DosFiles::write_file_handle() {
     SystemFile* file = file_of(r.bx);
     if (!file) return {dos_error::invalid_handle};
     if (file->access == 0) return {dos_error::access_denied};
-    std::vector<std::uint8_t> data(r.cx);
+    const std::span<std::uint8_t> data = transfer_buffer(r.cx);
     machine_.memory().read_block(r.ds, r.dx, data);
     if (!file->file) {
         std::uint16_t written = 0;

@@ -88,16 +88,26 @@ std::uint16_t error_of(int host_errno) {
     }
 }
 
+// A host file behind a DOS handle.  Writes that follow each other wait in a
+// buffer, as in DOS's own buffers, until anything else touches the file (or
+// DOS asks for it); a host disk that fills up meanwhile loses the waiting bytes.
 class HostOpenFile : public OpenFile {
 public:
+    static constexpr std::size_t buffer_bytes = 32 * 1024;
+
     explicit HostOpenFile(HostFd fd) : fd_(std::move(fd)) {}
+    ~HostOpenFile() override { flush(); }
+    HostOpenFile(const HostOpenFile&) = delete;
+    HostOpenFile& operator=(const HostOpenFile&) = delete;
 
     std::uint32_t size() const override {
         struct stat status {};
-        if (fstat(fd_.get(), &status) != 0 || status.st_size < 0) return 0;
-        return std::uint32_t(std::min<long long>(status.st_size, HostFolderDrive::largest_file));
+        const long long on_host = fstat(fd_.get(), &status) == 0 && status.st_size > 0 ? status.st_size : 0;
+        const long long waiting = pending_.empty() ? 0 : (long long)(pending_at_) + (long long)(pending_.size());
+        return std::uint32_t(std::min<long long>(std::max(on_host, waiting), HostFolderDrive::largest_file));
     }
     std::size_t read(std::uint32_t position, std::span<std::uint8_t> out) override {
+        flush();
         std::size_t done = 0;
         while (done < out.size()) {
             const ssize_t got = pread(fd_.get(), out.data() + done, out.size() - done, off_t(position) + off_t(done));
@@ -110,25 +120,36 @@ public:
         if (position >= HostFolderDrive::largest_file) return 0;
         const std::size_t room = HostFolderDrive::largest_file - position;
         const std::span<const std::uint8_t> fitting = data.first(std::min(data.size(), room));
-        std::size_t done = 0;
-        while (done < fitting.size()) {
-            const ssize_t put =
-                pwrite(fd_.get(), fitting.data() + done, fitting.size() - done, off_t(position) + off_t(done));
-            if (put <= 0) break;  // the host disk is full
-            done += std::size_t(put);
-        }
-        return done;
+        if (!pending_.empty() && position != pending_at_ + pending_.size()) flush();
+        if (pending_.empty()) pending_at_ = position;
+        pending_.insert(pending_.end(), fitting.begin(), fitting.end());
+        if (pending_.size() >= buffer_bytes) flush();
+        return fitting.size();
     }
     bool resize(std::uint32_t size) override {
+        flush();
         return size <= HostFolderDrive::largest_file && ftruncate(fd_.get(), off_t(size)) == 0;
     }
     void stamp(DosStamp stamp) override {
+        flush();
         const timespec times[2] = {{0, UTIME_OMIT}, {time_of(stamp), 0}};
         futimens(fd_.get(), times);
+    }
+    void flush() override {
+        std::size_t done = 0;
+        while (done < pending_.size()) {
+            const ssize_t put =
+                pwrite(fd_.get(), pending_.data() + done, pending_.size() - done, off_t(pending_at_) + off_t(done));
+            if (put <= 0) break;
+            done += std::size_t(put);
+        }
+        pending_.clear();
     }
 
 private:
     HostFd fd_;
+    std::vector<std::uint8_t> pending_;
+    std::uint32_t pending_at_ = 0;
 };
 }  // namespace
 

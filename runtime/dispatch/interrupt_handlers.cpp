@@ -61,7 +61,7 @@ void define_interrupt_handlers(Runtime& runtime) {
             platform::HostEntryId(library_entry::interrupt_handler_first + k), name,
             [&runtime, handler](platform::Machine& machine) {
                 runtime.set_library_seg(machine.regs().cs);
-                runtime.run_entry([&] { handler(runtime); });
+                runtime.run_entry(handler);
             });
     }
 }

@@ -69,24 +69,24 @@ void Runtime::run_service(std::uint8_t number) {
     const ServiceHandler handler = handlers_[number];
     if (!handler) throw platform::MachineFault(service_label(number) + " is not provided yet");
     returned_ = false;
-    const bool transferred = run_entry([&] { handler(*this); });
+    const bool transferred = run_entry(handler);
     if (!transferred && !returned_) machine_.iret();
     returned_ = false;
 }
 
-bool Runtime::run_entry(const std::function<void()>& body) {
+bool Runtime::run_entry(ServiceHandler body) {
     struct Depth {
         unsigned& depth;
         ~Depth() { --depth; }
     } nesting{++entry_depth_};
     if (entry_depth_ > 1) {
-        body();
+        body(*this);
         return false;
     }
     const std::uint16_t frame_sp = regs().sp;
     try {
         try {
-            body();
+            body(*this);
         } catch (const NestedRaise&) {
             regs().sp = frame_sp;
             raise_routine(*this);

@@ -31,6 +31,7 @@ public:
 
     platform::Machine& machine() { return machine_; }
     platform::Memory& memory() { return machine_.memory(); }
+    const platform::Memory& memory() const { return machine_.memory(); }
     platform::Registers& regs() { return machine_.regs(); }
 
     // The work area and the rest of the data segment.
@@ -70,7 +71,7 @@ public:
     // handlers) whose frame is on top of the stack.  Only the outermost entry
     // stops a transfer of control (then the machine goes on where the library
     // moved it, and the result is true); inside it the entries nest.
-    bool run_entry(const std::function<void()>& body);
+    bool run_entry(ServiceHandler body);
     bool nested_entry() const { return entry_depth_ > 1; }
 
 private:

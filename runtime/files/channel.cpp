@@ -15,33 +15,6 @@ std::uint16_t list_segment(Runtime& runtime) { return runtime.word(work_area::st
 Channel::Channel(Runtime& runtime, std::uint16_t block)
     : memory_(&runtime.memory()), segment_(list_segment(runtime)), block_(block) {}
 
-std::uint16_t Channel::word(std::uint16_t field) const {
-    return memory_->read16(segment_, std::uint16_t(block_ + field));
-}
-
-void Channel::set_word(std::uint16_t field, std::uint16_t value) {
-    memory_->write16(segment_, std::uint16_t(block_ + field), value);
-}
-
-std::uint32_t Channel::dword(std::uint16_t field) const {
-    return word(field) | (std::uint32_t(word(std::uint16_t(field + 2))) << 16);
-}
-
-void Channel::set_dword(std::uint16_t field, std::uint32_t value) {
-    set_word(field, std::uint16_t(value));
-    set_word(std::uint16_t(field + 2), std::uint16_t(value >> 16));
-}
-
-std::uint8_t Channel::buffer_byte(std::uint16_t index) const {
-    const platform::FarPtr at = buffer(index);
-    return memory_->read8(at.segment, at.offset);
-}
-
-void Channel::set_buffer_byte(std::uint16_t index, std::uint8_t value) {
-    const platform::FarPtr at = buffer(index);
-    memory_->write8(at.segment, at.offset, value);
-}
-
 std::optional<Channel> find_channel(Runtime& runtime, std::uint16_t number) {
     std::uint16_t block = runtime.memory().read16(list_segment(runtime), string_space_header::channel_list);
     for (unsigned steps = 0; block != 0 && steps < most_channels; ++steps) {

@@ -64,7 +64,6 @@ constexpr std::uint16_t bad_record_number = 63;
 constexpr std::uint16_t bad_file_name = 64;
 constexpr std::uint16_t no_serial_device = 68;
 constexpr std::uint16_t access_refused = 75;
-constexpr std::uint16_t path_not_found = 76;
 }  // namespace file_error
 
 class Channel {
@@ -74,10 +73,17 @@ public:
     std::uint16_t block() const { return block_; }
     std::uint16_t segment() const { return segment_; }
 
-    std::uint16_t word(std::uint16_t field) const;
-    void set_word(std::uint16_t field, std::uint16_t value);
-    std::uint32_t dword(std::uint16_t field) const;
-    void set_dword(std::uint16_t field, std::uint32_t value);
+    std::uint16_t word(std::uint16_t field) const { return memory_->read16(segment_, std::uint16_t(block_ + field)); }
+    void set_word(std::uint16_t field, std::uint16_t value) {
+        memory_->write16(segment_, std::uint16_t(block_ + field), value);
+    }
+    std::uint32_t dword(std::uint16_t field) const {
+        return word(field) | (std::uint32_t(word(std::uint16_t(field + 2))) << 16);
+    }
+    void set_dword(std::uint16_t field, std::uint32_t value) {
+        set_word(field, std::uint16_t(value));
+        set_word(std::uint16_t(field + 2), std::uint16_t(value >> 16));
+    }
 
     std::uint16_t number() const { return word(channel_field::number); }
     std::uint16_t handle() const { return word(channel_field::handle); }
@@ -95,8 +101,12 @@ public:
     platform::FarPtr buffer(std::uint16_t index = 0) const {
         return {std::uint16_t(block_ + channel_field::header_size + index), segment_};
     }
-    std::uint8_t buffer_byte(std::uint16_t index) const;
-    void set_buffer_byte(std::uint16_t index, std::uint8_t value);
+    std::uint8_t buffer_byte(std::uint16_t index) const {
+        return memory_->read8(segment_, std::uint16_t(block_ + channel_field::header_size + index));
+    }
+    void set_buffer_byte(std::uint16_t index, std::uint8_t value) {
+        memory_->write8(segment_, std::uint16_t(block_ + channel_field::header_size + index), value);
+    }
 
 private:
     platform::Memory* memory_;

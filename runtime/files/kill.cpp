@@ -21,7 +21,8 @@ void kill(Runtime& runtime) {
     if (length == 0) runtime.raise(file_error::bad_argument);
     const auto at = [&](std::uint16_t k) { return std::uint16_t(wa::line_buffer + k); };
     const std::uint8_t last = runtime.byte(at(std::uint16_t(length - 1)));
-    if (last == ':' || last == '\\') {
+    // A name too long to take "*.*" is too long for DOS as well, which refuses it.
+    if ((last == ':' || last == '\\') && length + 4 <= wa::line_buffer_size) {
         for (const char c : {'*', '.', '*'}) runtime.set_byte(at(length++), std::uint8_t(c));
         runtime.set_byte(at(length), 0);
     }

@@ -113,7 +113,7 @@ void open(Runtime& runtime) {
     const std::uint16_t block_bytes = std::uint16_t(channel_field::header_size + buffer_length);
     const std::uint16_t block = allocate_string(runtime, block_bytes);
     runtime.memory().fill(runtime.word(work_area::string_seg), block, block_bytes, 0);
-    const Channel channel(runtime, block);
+    Channel channel(runtime, block);
 
     // 7. The file.
     std::uint16_t error = 0;
@@ -132,20 +132,19 @@ void open(Runtime& runtime) {
     }
 
     // 8. The block filled and linked.
-    Channel filled = channel;
-    filled.set_word(channel_field::handle, runtime.regs().ax);
-    filled.set_word(channel_field::kind, channel_kind::disk);
-    filled.set_word(channel_field::mode, chosen->mode);
-    filled.set_word(channel_field::access, chosen->access);
-    filled.set_word(channel_field::width, 0x00FF);
-    filled.set_word(channel_field::number, number);
-    filled.set_word(channel_field::buffer_length, buffer_length);
-    append_channel(runtime, filled);
+    channel.set_word(channel_field::handle, runtime.regs().ax);
+    channel.set_word(channel_field::kind, channel_kind::disk);
+    channel.set_word(channel_field::mode, chosen->mode);
+    channel.set_word(channel_field::access, chosen->access);
+    channel.set_word(channel_field::width, 0x00FF);
+    channel.set_word(channel_field::number, number);
+    channel.set_word(channel_field::buffer_length, buffer_length);
+    append_channel(runtime, channel);
 
     // 9., 10. Measured and positioned, or nothing left behind.
-    if (const std::uint16_t failed = position_for_mode(runtime, filled)) {
-        dos_close(runtime, filled.handle());
-        unlink_channel(runtime, filled);
+    if (const std::uint16_t failed = position_for_mode(runtime, channel)) {
+        dos_close(runtime, channel.handle());
+        unlink_channel(runtime, channel);
         release_string(runtime, block);
         runtime.raise(failed);
     }

@@ -12,13 +12,11 @@ std::uint16_t slot(unsigned k) { return std::uint16_t(work_area::real_stack + 8 
 }  // namespace
 
 Real read_real(const Runtime& runtime, std::uint16_t offset) {
-    std::uint64_t bits = 0;
-    for (unsigned k = 0; k < 4; ++k) bits |= std::uint64_t(runtime.word(std::uint16_t(offset + 2 * k))) << (16 * k);
-    return Real{bits};
+    return Real{runtime.memory().read64(runtime.data_seg(), offset)};
 }
 
 void write_real(Runtime& runtime, std::uint16_t offset, Real value) {
-    for (unsigned k = 0; k < 4; ++k) runtime.set_word(std::uint16_t(offset + 2 * k), std::uint16_t(value.bits >> (16 * k)));
+    runtime.memory().write64(runtime.data_seg(), offset, value.bits);
 }
 
 Real fac(const Runtime& runtime) { return read_real(runtime, work_area::fac); }

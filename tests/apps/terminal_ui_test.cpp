@@ -60,3 +60,16 @@ TEST(TerminalUi, TooSmallTerminalIsToldSoAndAKeyStillLeaves) {
     tmux.keys("C-]");
     EXPECT_TRUE(tmux.wait_for("exited=0")) << tmux.screen();
 }
+
+TEST(TerminalUi, CalculatorTakesPcKeysAndTheLeaveKeyEndsAWaitingProgram) {
+    if (!tmux_present()) GTEST_SKIP() << "tmux is not installed";
+    Tmux tmux(app_path("stakulus") + "; echo exited=$?; sleep 5");
+    ASSERT_TRUE(tmux.wait_for("press a key to go on")) << tmux.screen();
+    tmux.keys("Tab Tab 1 2 . 5 Enter 3 0 '*'");
+    ASSERT_TRUE(tmux.wait_for("375│1│")) << tmux.screen();
+    tmux.keys("z");  // on a PC keyboard z squares, whatever the palmtop's layout made of it
+    ASSERT_TRUE(tmux.wait_for("140625│1│")) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("]  pi"), std::string::npos) << "the legend tells how to reach pi";
+    tmux.keys("C-]");
+    EXPECT_TRUE(tmux.wait_for("exited=0")) << tmux.screen();
+}

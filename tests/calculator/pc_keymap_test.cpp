@@ -16,7 +16,9 @@ TEST(PcKeymap, EachCharacterReachesTheCalculatorAsTyped) {
     for (const auto& c : cases) {
         EXPECT_EQ(calculator::palmtop_key_for(std::uint8_t(c.typed), c.layout), c.sent)
             << "'" << c.typed << "' on layout " << int(c.layout);
-        if (c.sent) EXPECT_EQ(calculator::translated_key(*c.sent, c.layout), std::uint8_t(c.typed)) << c.typed;
+        if (c.sent) {
+            EXPECT_EQ(calculator::translated_key(*c.sent, c.layout), std::uint8_t(c.typed)) << c.typed;
+        }
     }
 }
 

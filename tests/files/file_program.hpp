@@ -10,6 +10,7 @@
 #include <regex>
 #include <string>
 
+#include "basic/error_trapping.hpp"
 #include "basic/files.hpp"
 #include "basic/strings.hpp"
 #include "basic/values.hpp"
@@ -30,38 +31,57 @@ struct FileProgram {
     std::filesystem::path drive = base / "drive";
     test_support::Palmtop palmtop;
     basic::ProgramDefinition definition;
+    basic::ErrorHandler handler;
 
-    explicit FileProgram(std::shared_ptr<platform::MemoryCard> card = nullptr, basic::ProgramRegions regions = {})
-        : palmtop(config(std::move(card))), definition("T.COM", regions) {}
+    explicit FileProgram(std::shared_ptr<platform::MemoryCard> card = nullptr, basic::ProgramRegions regions = {},
+                         std::shared_ptr<platform::SerialBackend> serial = nullptr)
+        : palmtop(config(std::move(card), std::move(serial))),
+          definition("T.COM", regions),
+          handler(definition.error_handler()) {}
     ~FileProgram() {
         palmtop.machine.reset();
         std::error_code ignored;
         std::filesystem::remove_all(base, ignored);
     }
 
-    platform::MachineConfig config(std::shared_ptr<platform::MemoryCard> card = nullptr) {
+    platform::MachineConfig config(std::shared_ptr<platform::MemoryCard> card,
+                                   std::shared_ptr<platform::SerialBackend> serial) {
         std::filesystem::create_directories(drive);
         platform::MachineConfig c;
         c.drive_c = drive;
         c.card = std::move(card);
+        c.serial = std::move(serial);
         return c;
     }
 
-    // Runs the body; answers the error number its fatal report shows (0 when it ended normally).
-    int run(std::function<void(basic::Basic&)> body) {
+    // Runs the body (with `tail` as its command tail); answers the error number its fatal
+    // report shows (0 when it ended normally).
+    int run(std::function<void(basic::Basic&)> body, const std::string& tail = "") {
         palmtop.programs.add(definition, [body = std::move(body)](basic::Basic& b) {
             body(b);
             b.call(0x15);
         });
         palmtop.run("KTRUN");
         const std::size_t before = palmtop.transcript().size();
-        palmtop.run("T");
+        palmtop.machine->run_command("T", tail);
         std::smatch found;
         const std::string output = palmtop.transcript().substr(before);
         return std::regex_search(output, found, std::regex("Error (\\d+)")) ? std::stoi(found[1]) : 0;
     }
 
     basic::String text(std::string_view value) { return basic::string_constant(definition, value); }
+
+    // ON ERROR around one statement: the error it raised (0 for none); the program goes on behind it.
+    int trap(basic::Basic& b, const std::function<void()>& statement) {
+        basic::on_error_goto(b, handler);
+        int number = 0;
+        basic::trap_errors(handler, statement, [&] {
+            number = basic::err(b);
+            basic::resume(b);
+        });
+        basic::on_error_goto_0(b);
+        return number;
+    }
 
     std::string file(const std::string& name) const {
         std::ifstream in(drive / name, std::ios::binary);

@@ -186,7 +186,7 @@ TEST(SequentialFiles, OpenAndChannelErrors) {
 
 TEST(SequentialFiles, ProgramEndClosesChannelsAndAFailedOpenLeavesNothing) {
     FileProgram p;
-    p.write("KEPT.TXT", "old contents that are longer");
+    p.write("KEPT.TXT", "old contents\x1A that are longer");
     std::uint16_t list_head = 0xFFFF;
     const String append = p.text("A"), kept = p.text("KEPT.TXT"), bang = p.text("!"), input = p.text("I"),
                  missing = p.text("MISSING.TXT");
@@ -198,6 +198,33 @@ TEST(SequentialFiles, ProgramEndClosesChannelsAndAFailedOpenLeavesNothing) {
     });
     EXPECT_EQ(error, 53);
     EXPECT_NE(list_head, 0);
-    EXPECT_EQ(p.file("KEPT.TXT"), "old contents that are longer!") << "closed at the end, nothing lost";
+    EXPECT_EQ(p.file("KEPT.TXT"), "old contents!") << "closed by the library at the end: cut behind the new text";
     EXPECT_TRUE(p.palmtop.machine->dos().read_file("KEPT.TXT").has_value());
+}
+
+TEST(SequentialFiles, ChainingClosesEveryChannel) {
+    FileProgram p;
+    basic::ProgramDefinition next("NEXT.COM");
+    const auto input = basic::string_constant(next, "I"), name_in_next = basic::string_constant(next, "CHAIN.TXT");
+    const auto line = basic::string_variable(next);
+    std::string read_back;
+    p.palmtop.programs.add(next, [&](basic::Basic& b) {
+        basic::open(b, 1, input, name_in_next);
+        basic::line_input_file(b, 1, line);
+        read_back = basic::text(b, line);
+        b.call(0x15);
+    });
+    // Only the library's close cuts an appended file behind its new text.
+    p.write("CHAIN.TXT", "xx\x1Ayyyyyyyyyyyyyyyy");
+    const String append = p.text("A"), name = p.text("CHAIN.TXT"), text = p.text("left open"),
+                 next_program = p.text("NEXT.COM");
+    EXPECT_EQ(p.run([&](basic::Basic& b) {
+        basic::open(b, 1, append, name);
+        basic::print_file(b, 1, text);
+        next_program.push(b);
+        b.call(0x17);  // RUN "NEXT.COM": the channel is never closed by the program
+    }),
+              0);
+    EXPECT_EQ(read_back, "xxleft open") << "the next program finds the file written and closed";
+    EXPECT_EQ(p.file("CHAIN.TXT"), "xxleft open");
 }
