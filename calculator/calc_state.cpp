@@ -12,9 +12,9 @@ Constants declare_constants(basic::ProgramDefinition& d, const Edition& edition)
     using namespace std::string_view_literals;
     const auto text = [&d](std::string_view t) { return basic::string_constant(d, t); };
     Constants c;
-    c.too_few_parameters = text(texts::too_few_parameters);
-    c.stack_overflow = text(texts::stack_overflow);
-    c.stack_empty = text(texts::stack_empty);
+    c.too_few_parameters = text(edition.too_few_parameters);
+    c.stack_overflow = text(edition.stack_overflow);
+    c.stack_empty = text(edition.stack_empty);
     c.key_not_defined = text(texts::key_not_defined);
     c.wrong_parameter = text(texts::wrong_parameter);
     c.result_is_complex = text(texts::result_is_complex);
@@ -22,7 +22,7 @@ Constants declare_constants(basic::ProgramDefinition& d, const Edition& edition)
     c.not_enough_data = text(texts::not_enough_data);
     c.save_not_implemented = text(texts::save_not_implemented);
     c.empty = text("");
-    c.error_prefix = text(texts::error_prefix);
+    c.error_prefix = text(edition.error_prefix);
     c.blank = text(" ");
     c.two_blanks = text("  ");
     c.four_blanks = text("    ");
@@ -48,10 +48,10 @@ Constants declare_constants(basic::ProgramDefinition& d, const Edition& edition)
     c.answer_yes = text("y");
     c.fit_x_keys = text("asd");
     c.fit_y_keys = text("fgh");
-    c.clear_stack_menu = text(texts::clear_stack_menu);
-    c.clear_registers_menu = text(texts::clear_registers_menu);
+    c.clear_stack_question = text(edition.clear_stack_question);
+    c.clear_registers_question = text(edition.clear_registers_question);
     c.clear_data_menu = text(texts::clear_data_menu);
-    c.quit_menu = text(texts::quit_menu);
+    c.quit_question = text(edition.quit_question);
     c.text_end = text("\0\0"sv);
     c.labels_normal = text(texts::labels_normal);
     c.labels_x = text(texts::labels_x);
@@ -65,14 +65,19 @@ Constants declare_constants(basic::ProgramDefinition& d, const Edition& edition)
     c.direct_keys = text(edition.direct_keys);
     c.layered_keys = text(edition.layered_keys);
     c.info_text = text(texts::info_text);
-    for (std::size_t i = 0; i < texts::template_rows.size(); ++i) c.template_rows[i] = text(texts::template_rows[i]);
-    c.label_rows = {text(texts::label_row_0), text(edition.label_row_1), text(texts::label_row_2_german),
-                    text(texts::label_row_3), text(texts::label_row_4), text(texts::label_row_5),
-                    text(texts::label_row_6)};
+    for (std::size_t i = 0; i < c.template_rows.size(); ++i) c.template_rows[i] = text(edition.template_rows[i]);
+    for (std::size_t i = 0; i < c.label_rows.size(); ++i) c.label_rows[i] = text(edition.label_rows[i]);
     c.label_row_2_english = text(texts::label_row_2_english);
     for (std::size_t i = 0; i < texts::formula_parts.size(); ++i) c.formula_parts[i] = text(texts::formula_parts[i]);
     c.hms_factor = basic::real_constant(d, std::bit_cast<std::uint64_t>(0.006));
     c.largest_real = basic::real_constant(d, 0x7FEF'FFFF'FFFF'FFFF);
+    if (!edition.window_dialogs) c.question_yes = text(texts_11::answer_yes);
+    if (edition.reports_error_line) c.error_line_prefix = text(texts_11::error_line_prefix);
+    if (!edition.statistics_layer) {
+        c.sum_x = text(texts_11::sum_x);
+        c.sum_y = text(texts_11::sum_y);
+        c.dummy = text(texts_11::dummy);
+    }
     return c;
 }
 
@@ -89,6 +94,11 @@ CalcState declare_state(basic::ProgramDefinition& d, const Edition& edition) {
     const auto real = [&d] { return basic::double_variable(d); };
     const auto string = [&d] { return basic::string_variable(d); };
     const auto bound = [](std::int16_t upper) { return std::uint16_t(upper); };
+
+    const auto data_array = [&d](std::int16_t upper) -> std::optional<basic::Array<basic::DoubleVar>> {
+        if (upper == 0) return std::nullopt;
+        return basic::double_array(d, {std::uint16_t(upper)});
+    };
 
     // Members are laid out in the order they are declared.
     return CalcState{
@@ -164,6 +174,8 @@ CalcState declare_state(basic::ProgramDefinition& d, const Edition& edition) {
         .command_targets = command_targets(d),
         .general_error_handler = d.error_handler(),
         .plot_error_handler = d.error_handler(),
+        .data_x = data_array(edition.data_x_upper_bound),
+        .data_y = data_array(edition.data_y_upper_bound),
     };
 }
 

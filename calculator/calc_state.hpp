@@ -5,6 +5,7 @@
 // (the texts in its constant area, the numbers in its initialized data).
 // Nothing here lives in the host: two machines never share a value.
 #include <array>
+#include <optional>
 
 #include "basic/arrays.hpp"
 #include "basic/labels.hpp"
@@ -24,7 +25,7 @@ struct Constants {
     basic::StringConst count_open_rg, count_close_rg, count_open_sd, count_close_sd, equals;
     basic::StringConst prompt_x_min, prompt_x_max, prompt_y_min, prompt_y_max, fit_choice_row, answer_yes;
     basic::StringConst fit_x_keys, fit_y_keys;
-    basic::StringConst clear_stack_menu, clear_registers_menu, clear_data_menu, quit_menu, text_end;
+    basic::StringConst clear_stack_question, clear_registers_question, clear_data_menu, quit_question, text_end;
     basic::StringConst labels_normal, labels_x, labels_y, labels_regression;
     basic::StringConst digit_keys, english_from, english_to, keypad_from, keypad_to, direct_keys, layered_keys;
     basic::StringConst info_text;
@@ -34,6 +35,8 @@ struct Constants {
     std::array<basic::StringConst, 7> formula_parts;
     basic::DoubleVar hms_factor;    // 0.006 = 60 / 10000
     basic::DoubleVar largest_real;  // 1.7976931348623157E308
+    // Only in the edition that asks on the bottom row and has no statistics.
+    basic::StringConst question_yes, error_line_prefix, sum_x, sum_y, dummy;
 };
 
 struct CalcState {
@@ -76,6 +79,9 @@ struct CalcState {
     // longest list) and the error handlers.
     std::array<basic::Label, 28> command_targets;
     basic::ErrorHandler general_error_handler, plot_error_handler;
+
+    // The pairs the unfinished statistics layer collects, in the edition that has it.
+    std::optional<basic::Array<basic::DoubleVar>> data_x, data_y;
 };
 
 // Declares the whole state in a program being defined.

@@ -13,6 +13,7 @@
 #include "basic/values.hpp"
 #include "calculator/calc_state.hpp"
 #include "calculator/edition.hpp"
+#include "calculator/source_lines.hpp"
 
 namespace calculator {
 
@@ -30,6 +31,10 @@ private:
     static const std::array<Command, 14> direct_commands;
     static const std::array<Command, 28> layer_0_commands;
     static const std::array<Command, 28> layer_1_commands;
+    static const std::array<Command, 28> unfinished_layer_1_commands;
+
+    // The start of a numbered line, in the edition that keeps the numbers.
+    void line(SourceLine source_line);
 
     // main_loop.cpp
     void start_up();
@@ -47,6 +52,7 @@ private:
     void echo_key();
     void print(const basic::String& text);
     void general_error_handler();
+    std::span<const Command> layer_commands(std::int16_t layer) const;
     void dispatch(std::int16_t k, std::span<const Command> commands);
 
     // dialogs.cpp
@@ -61,9 +67,16 @@ private:
                  basic::StringConst question, Command on_yes);
     void show_message();
     void message(basic::StringConst text);
-    void quit_menu();
+    void ask_quit();
     void help_screen();
     void info_screen();
+
+    // bottom_row.cpp: the dialogs of the edition without window services.
+    void clear_bottom_row();
+    void bottom_message();
+    bool bottom_question(basic::StringConst text);
+    void label_rows_help();
+    void error_report();
 
     // display.cpp
     void draw_template();
@@ -161,6 +174,12 @@ private:
     void cmd_estimate_x();
     void cmd_estimate_y();
     bool rg_mode();
+
+    // unfinished_statistics.cpp
+    void cmd_sum_x();
+    void cmd_sum_y();
+    void cmd_collect_pairs();
+    void cmd_dummy();
 
     // plot.cpp
     void cmd_plot();

@@ -9,6 +9,7 @@ using basic::Real;
 using basic::String;
 
 void Calculator::stack_lift() {
+    line(SourceLine::stack_lift);
     if (get(s_.max_depth) > get(s_.depth)) {
         set(s_.depth, std::int16_t(get(s_.depth) + 1));
     } else {
@@ -17,6 +18,7 @@ void Calculator::stack_lift() {
 }
 
 void Calculator::drop() {
+    line(SourceLine::drop);
     if (get(s_.depth) > 0) {
         set(s_.depth, std::int16_t(get(s_.depth) - 1));
     } else {
@@ -25,6 +27,7 @@ void Calculator::drop() {
 }
 
 void Calculator::dup() {
+    line(SourceLine::dup);
     const std::int16_t depth = get(s_.depth);
     if (depth > 0 && get(s_.max_depth) > depth) {
         basic::let(b_, slot(std::int16_t(depth + 1)), Real(slot(depth)));
@@ -37,9 +40,13 @@ void Calculator::dup() {
 }
 
 // The value left in the slot above the top comes back.
-void Calculator::cmd_undrop() { stack_lift(); }
+void Calculator::cmd_undrop() {
+    line(SourceLine::undrop);
+    stack_lift();
+}
 
 void Calculator::cmd_swap() {
+    line(SourceLine::swap);
     basic::let(b_, s_.t, Real(level(1)));
     basic::let(b_, level(1), Real(level(2)));
     basic::let(b_, level(2), Real(s_.t));
@@ -47,6 +54,7 @@ void Calculator::cmd_swap() {
 
 // z y x becomes y x z.
 void Calculator::cmd_rot() {
+    line(SourceLine::rot);
     if (get(s_.depth) > 2) {
         basic::let(b_, s_.t, Real(level(3)));
         basic::let(b_, level(3), Real(level(2)));
@@ -58,6 +66,7 @@ void Calculator::cmd_rot() {
 }
 
 void Calculator::cmd_over() {
+    line(SourceLine::over);
     if (get(s_.max_depth) > get(s_.depth)) {
         set(s_.depth, std::int16_t(get(s_.depth) + 1));
         basic::let(b_, level(1), Real(level(3)));
@@ -68,6 +77,7 @@ void Calculator::cmd_over() {
 
 // x is replaced by the value x levels below it.
 void Calculator::cmd_pick() {
+    line(SourceLine::pick);
     if (get(s_.max_depth) > get(s_.depth)) {
         const std::int16_t picked = basic::to_integer(b_, Real(s_.depth) - Real(level(1)));
         basic::let(b_, level(1), Real(slot(picked)));
@@ -76,15 +86,20 @@ void Calculator::cmd_pick() {
     }
 }
 
-void Calculator::cmd_clear_stack() { ask_yes(1, 13, 3, 31, c_.clear_stack_menu, &Calculator::clear_stack_now); }
+void Calculator::cmd_clear_stack() {
+    line(SourceLine::clear_stack);
+    ask_yes(1, 13, 3, 31, c_.clear_stack_question, &Calculator::clear_stack_now);
+}
 
+// A question on the bottom row gives the row back itself.
 void Calculator::clear_stack_now() {
     set(s_.depth, 0);
-    restore_bottom_row();
+    if (edition_.window_dialogs) restore_bottom_row();
 }
 
 void Calculator::cmd_clear_registers() {
-    ask_yes(1, 13, 3, 29, c_.clear_registers_menu, &Calculator::clear_registers_now);
+    line(SourceLine::clear_registers);
+    ask_yes(1, 13, 3, 29, c_.clear_registers_question, &Calculator::clear_registers_now);
 }
 
 void Calculator::clear_registers_now() {
@@ -93,6 +108,7 @@ void Calculator::clear_registers_now() {
 }
 
 void Calculator::cmd_pi() {
+    line(SourceLine::pi);
     if (get(s_.max_depth) > get(s_.depth)) {
         set(s_.depth, std::int16_t(get(s_.depth) + 1));
         basic::let(b_, level(1), Real::integer(4) * basic::atn(Real::integer(1)));
@@ -101,15 +117,20 @@ void Calculator::cmd_pi() {
     }
 }
 
-void Calculator::cmd_chs() { basic::let(b_, level(1), Real(level(1)) * Real::integer(-1)); }
+void Calculator::cmd_chs() {
+    line(SourceLine::chs);
+    basic::let(b_, level(1), Real(level(1)) * Real::integer(-1));
+}
 
 void Calculator::cmd_eex() {
+    line(SourceLine::eex);
     cmd_exp10();
     cmd_mul();
 }
 
 // Level 1 is then shown with 1 to 16 significant digits.
 void Calculator::cmd_fix() {
+    line(SourceLine::fix);
     const std::int16_t magnitude = basic::to_integer(b_, basic::abs(Real(level(1))));
     basic::let(b_, level(1), Real::integer(std::int16_t(magnitude % 16)));
     basic::let(b_, s_.tos_digits, Real(level(1)) + Real::integer(1));
@@ -117,6 +138,7 @@ void Calculator::cmd_fix() {
 }
 
 void Calculator::cmd_angle_mode() {
+    line(SourceLine::angle_mode);
     if (basic::compare(b_, Real(s_.from_radians), Real::integer(1)) != Comparison::greater) {
         basic::let(b_, s_.to_radians, Real(s_.pi_value) / Real::integer(180));
         basic::let(b_, s_.from_radians, Real::integer(180) / Real(s_.pi_value));
@@ -131,23 +153,26 @@ void Calculator::cmd_angle_mode() {
 }
 
 void Calculator::cmd_layer_normal() {
+    line(SourceLine::layer_normal);
     set(s_.key_layer, 0);
     basic::locate(b_, 7, 1);
     print(String(label_row(3)));
     basic::locate(b_, 8, 1);
     print(String(label_row(4)));
+    if (!edition_.statistics_layer) return;
     basic::locate(b_, 6, 23);
     print(String(c_.count_cover));
     cmd_window_normal();
 }
 
 void Calculator::cmd_layer_stat() {
+    line(SourceLine::layer_stat);
     set(s_.key_layer, 1);
     basic::locate(b_, 7, 1);
     print(String(label_row(5)));
     basic::locate(b_, 8, 1);
     print(String(label_row(6)));
-    show_count();
+    if (edition_.statistics_layer) show_count();
 }
 
 bool Calculator::register_number_valid() {
@@ -155,12 +180,15 @@ bool Calculator::register_number_valid() {
            basic::compare(b_, Real(level(1)), Real(s_.max_register_number)) != Comparison::greater;
 }
 
-// Register numbers count from the first register of the window.
+// Register numbers count from the first register of the window, in the
+// edition whose window moves.
 std::int16_t Calculator::register_number() {
+    if (!edition_.statistics_layer) return basic::to_integer(b_, Real(level(1)));
     return basic::to_integer(b_, Real(level(1)) + Real(s_.window_base) - Real::integer(1));
 }
 
 void Calculator::cmd_store() {
+    line(SourceLine::store);
     if (register_number_valid()) {
         basic::let(b_, reg(register_number()), Real(level(2)));
         drop();
@@ -171,6 +199,7 @@ void Calculator::cmd_store() {
 }
 
 void Calculator::cmd_recall() {
+    line(SourceLine::recall);
     if (get(s_.max_depth) > get(s_.depth)) {
         if (register_number_valid()) {
             basic::let(b_, level(1), Real(reg(register_number())));

@@ -82,6 +82,10 @@ void Calculator::show_text_box(std::int16_t top, std::int16_t left, basic::Strin
 }
 
 void Calculator::show_message() {
+    if (!edition_.window_dialogs) {
+        bottom_message();
+        return;
+    }
     basic::let(b_, s_.dialog_text, String(s_.message_text) + String(c_.text_end));
     const std::int16_t length = basic::len(b_, String(s_.dialog_text));
     basic::set_register(b_, reg::ax, Real::integer(window_function::message_box));
@@ -100,14 +104,23 @@ void Calculator::message(basic::StringConst text) {
 
 void Calculator::ask_yes(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
                          basic::StringConst question, Command on_yes) {
+    if (!edition_.window_dialogs) {
+        if (bottom_question(question)) (this->*on_yes)();
+        return;
+    }
     save_area(top, left, bottom, right);
     if (ask_menu(top, left, question) == 0) (this->*on_yes)();
     restore_area(top, left, bottom, right);
 }
 
-void Calculator::quit_menu() {
+void Calculator::ask_quit() {
+    line(SourceLine::ask_quit);
+    if (!edition_.window_dialogs) {
+        if (bottom_question(c_.quit_question)) b_.call(0x15);  // END, the screen as it is
+        return;
+    }
     save_area(1, 13, 6, 28);
-    const std::int16_t choice = ask_menu(1, 13, c_.quit_menu);
+    const std::int16_t choice = ask_menu(1, 13, c_.quit_question);
     restore_area(1, 13, 6, 28);
     basic::locate(b_, 5, 1);
     if (choice == 1) {
@@ -118,6 +131,10 @@ void Calculator::quit_menu() {
 }
 
 void Calculator::help_screen() {
+    if (!edition_.window_dialogs) {
+        label_rows_help();
+        return;
+    }
     save_area(0, 0, 4, 39);
     basic::locate(b_, 1, 1);
     print(basic::string_of_code(40, 0xCD));

@@ -15,6 +15,7 @@ constexpr std::int16_t top_width = 23;
 }  // namespace
 
 void Calculator::draw_template() {
+    line(SourceLine::draw_template);
     basic::cls(b_);
     // The last row fills all 40 columns, which already moves the cursor to the next line.
     for (std::size_t i = 0; i < c_.template_rows.size(); ++i) {
@@ -27,6 +28,7 @@ void Calculator::draw_template() {
 }
 
 void Calculator::redraw_stack() {
+    line(SourceLine::redraw_stack);
     const std::int16_t depth = get(s_.depth);
     // 1. Levels 2 to 5, with 7 significant digits.
     for (std::int16_t i = 1; i <= 4; ++i) {
@@ -51,11 +53,14 @@ void Calculator::redraw_stack() {
 }
 
 void Calculator::redraw_registers() {
-    const std::int16_t base = get(s_.window_base);
+    line(SourceLine::redraw_registers);
+    // Without the statistics the window stays on registers 1..5 and has no labels.
+    const std::int16_t base = edition_.statistics_layer ? get(s_.window_base) : std::int16_t(1);
     for (std::int16_t i = base; i <= base + 4; ++i) {
         basic::locate(b_, std::int16_t(5 - (i - base)), 27);
         print(basic::right(String(s_.blank23) + basic::str(Real(reg(i))), level_width));
     }
+    if (!edition_.statistics_layer) return;
     for (std::int16_t i = 1; i <= 5; ++i) {
         basic::locate(b_, i, 26);
         print(basic::mid(String(s_.window_labels), i, 1));
@@ -75,6 +80,7 @@ void Calculator::show_formula() {
 }
 
 void Calculator::restore_bottom_row() {
+    line(SourceLine::restore_bottom_row);
     basic::locate(b_, 8, 1);
     print(String(label_row(std::int16_t(2 * get(s_.key_layer) + 4))));
     basic::locate(b_, 5, 1);

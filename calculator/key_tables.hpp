@@ -28,6 +28,8 @@ inline constexpr std::string_view digit_keys = "0123456789.";
 
 // y x c v b n N ß ü ä # $ ! "
 inline constexpr std::string_view direct_keys = "yxcvbnN\xE1\x81\x84#$!\"";
+// Edition 1.1: y x c v b n N ß ü ä % & ! "
+inline constexpr std::string_view direct_keys_11 = "yxcvbnN\xE1\x81\x84%&!\"";
 inline constexpr std::string_view layered_keys = "+-*/qQwWeErRtTzZaAsSdDfFgGhH";
 inline constexpr int layered_key_count = 28;
 
@@ -54,8 +56,20 @@ inline constexpr std::array<std::string_view, 56> min_depth_layered_data = {
     "1", "2", "0", "0", "2", "1", "0", "0", "0", "0", "1", "1", "1", "2",
 };
 
+// Edition 1.1 checks only the layered keys, layer 0 as above; in its
+// unfinished layer 1 the arithmetic keys need two values and "s" four.
+inline constexpr std::array<std::string_view, 56> min_depth_layered_data_11 = {
+    // + - * / q Q w W e E r R t T z Z a A s S d D f F g G h H
+    "2", "2", "2", "2", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1",
+    "1", "1", "1", "5", "2", "1", "1", "1", "2", "3", "2", "2", "1", "2",
+    // layer 1
+    "2", "2", "2", "2", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0",
+    "0", "0", "0", "0", "4", "0", "0", "0", "0", "0", "0", "0", "0", "0",
+};
+
 static_assert(english_map.from.size() == english_map.to.size());
 static_assert(keypad_map.from.size() == 16 && keypad_map.to.size() == 16);
+static_assert(direct_keys_11.size() == 14);
 static_assert(direct_keys.size() == 14 && layered_keys.size() == layered_key_count);
 
 }  // namespace calculator::keys

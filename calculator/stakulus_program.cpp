@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "calculator/calculator.hpp"
-#include "calculator/key_tables.hpp"
 
 namespace calculator {
 
@@ -19,20 +18,33 @@ basic::ProgramRegions stakulus_regions() {
     regions.stack_bytes = 0x1390 - 0x0CE0;
     return regions;
 }
-}  // namespace
 
-StakulusDefinition define_stakulus() {
-    basic::ProgramDefinition program(std::string(edition_201.program_file), stakulus_regions());
-    CalcState state = declare_state(program, edition_201);
-    for (std::string_view item : keys::min_depth_direct_data) program.data_item(item);
-    for (std::string_view item : keys::min_depth_layered_data) program.data_item(item);
+// Edition 1.1 has fewer registers but the two data arrays: its array
+// bodies take more room.
+basic::ProgramRegions stakul11_regions() {
+    basic::ProgramRegions regions = stakulus_regions();
+    regions.arrays_bytes = 0x0800;
+    return regions;
+}
+
+StakulusDefinition define(const Edition& edition, basic::ProgramRegions regions) {
+    basic::ProgramDefinition program(std::string(edition.program_file), regions);
+    CalcState state = declare_state(program, edition);
+    for (std::string_view item : edition.min_depth_direct_data) program.data_item(item);
+    for (std::string_view item : edition.min_depth_layered_data) program.data_item(item);
     return {std::move(program), std::move(state)};
 }
 
-void add_stakulus(basic::Programs& programs) {
-    auto definition = std::make_shared<const StakulusDefinition>(define_stakulus());
-    programs.add(definition->program,
-                 [definition](basic::Basic& b) { Calculator(b, definition->state, edition_201).run(); });
+void add(basic::Programs& programs, const Edition& edition, StakulusDefinition definition) {
+    auto shared = std::make_shared<const StakulusDefinition>(std::move(definition));
+    programs.add(shared->program, [shared, &edition](basic::Basic& b) { Calculator(b, shared->state, edition).run(); });
 }
+}  // namespace
+
+StakulusDefinition define_stakulus() { return define(edition_201, stakulus_regions()); }
+StakulusDefinition define_stakul11() { return define(edition_11, stakul11_regions()); }
+
+void add_stakulus(basic::Programs& programs) { add(programs, edition_201, define_stakulus()); }
+void add_stakul11(basic::Programs& programs) { add(programs, edition_11, define_stakul11()); }
 
 }  // namespace calculator

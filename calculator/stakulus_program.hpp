@@ -1,6 +1,7 @@
 #pragma once
-// STAKULUS.COM, the calculator edition 2.01: its program definition with the
-// state laid out in it, and the program among a machine's built-in files.
+// The calculator programs: STAKULUS.COM (edition 2.01) and STAKUL11.COM
+// (edition 1.1), each a program definition with the state laid out in it,
+// and the programs among a machine's built-in files.
 #include "basic/program_definition.hpp"
 #include "basic/programs.hpp"
 #include "calculator/calc_state.hpp"
@@ -14,7 +15,9 @@ struct StakulusDefinition {
 
 // The same layout every time, so a test can find the state of a running program.
 StakulusDefinition define_stakulus();
+StakulusDefinition define_stakul11();
 
 void add_stakulus(basic::Programs& programs);
+void add_stakul11(basic::Programs& programs);
 
 }  // namespace calculator

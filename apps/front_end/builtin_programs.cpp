@@ -7,6 +7,7 @@ namespace apps {
 
 void add_builtin_programs(basic::Programs& programs) {
     calculator::add_stakulus(programs);
+    calculator::add_stakul11(programs);
     add_demo_programs(programs);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// A palmtop with the library and STAKULUS on it, keys typed ahead in the
+// A palmtop with the library and both calculator editions on it (STAKULUS,
+// edition 2.01, unless the session asks for STAKUL11, edition 1.1), keys typed ahead in the
 // key notation, and the run stopped where the calculator waits for a key
 // that will not come, as a headless run stops: at a blocking read or at the
 // second empty poll in a row, where a {dump} marker is taken instead when
@@ -23,9 +24,13 @@ namespace test_support {
 inline constexpr std::uint8_t english_keyboard = 0;
 inline constexpr std::uint8_t german_keyboard = 1;
 
+enum class Edition { e201, e11 };
+
 struct StakulusSession {
-    explicit StakulusSession(std::uint8_t keyboard_layout = german_keyboard) : palmtop(config(keyboard_layout)) {
+    explicit StakulusSession(std::uint8_t keyboard_layout = german_keyboard, Edition edition = Edition::e201)
+        : palmtop(config(keyboard_layout)), program(edition == Edition::e11 ? "STAKUL11" : "STAKULUS") {
         calculator::add_stakulus(palmtop.programs);
+        calculator::add_stakul11(palmtop.programs);
         palmtop.run("KTRUN");
     }
 
@@ -56,7 +61,7 @@ struct StakulusSession {
             screens.push_back(platform::screen_dump(machine.lcd()));
         });
         try {
-            return_code = palmtop.run("STAKULUS");
+            return_code = palmtop.run(program);
             ended = true;
         } catch (const platform::RunEnded&) {
         }
@@ -69,6 +74,7 @@ struct StakulusSession {
     std::string screen_after(std::string_view keys) { return run(keys).back(); }
 
     Palmtop palmtop;
+    std::string program;
     // The curve of the plot polls for a key at every column it draws: for a
     // run that lets it finish, polls count as waiting only when the screen
     // did not change since the poll before.
