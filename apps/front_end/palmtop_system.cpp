@@ -43,12 +43,15 @@ platform::MachineConfig machine_config(const Options& options) {
         if (!config.card->read_file("KTRUN.RUN") && !config.card->add_file("KTRUN.RUN", installer::ktrun_image()))
             throw std::runtime_error("no room for KTRUN.RUN on the card");
     }
+    // Only what the programs write is the user's: the library put there for this run is not.
+    if (config.card) config.card->clear_modified();
     return config;
 }
 }  // namespace
 
 PalmtopSystem::PalmtopSystem(const Options& options)
-    : machine_(std::make_unique<platform::Machine>(machine_config(options))),
+    : card_image_(!options.card.empty() && !std::filesystem::is_directory(options.card) ? options.card : ""),
+      machine_(std::make_unique<platform::Machine>(machine_config(options))),
       library_(*machine_),
       programs_(*machine_) {
     add_builtin_programs(programs_);
@@ -67,6 +70,11 @@ std::vector<PalmtopSystem::Command> PalmtopSystem::commands(const std::vector<st
         }
     }
     return commands;
+}
+
+void PalmtopSystem::save_card() const {
+    const auto& card = machine_->config().card;
+    if (!card_image_.empty() && card && card->modified()) card->save(card_image_);
 }
 
 std::uint16_t PalmtopSystem::run(const std::vector<Command>& commands) {

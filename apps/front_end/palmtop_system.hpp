@@ -29,7 +29,12 @@ public:
     // Runs the commands in order; the DOS return code of the last one.
     std::uint16_t run(const std::vector<Command>& commands);
 
+    // Writes what the programs changed on a card back to its image file
+    // (a card made from a folder is a copy and stays one).
+    void save_card() const;
+
 private:
+    std::string card_image_;  // the --card image file, if the card is one
     std::unique_ptr<platform::Machine> machine_;
     installer::InstalledLibrary library_;
     basic::Programs programs_;

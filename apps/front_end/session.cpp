@@ -83,6 +83,7 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
     if (terminal && ended_by_program && look.hold_last_screen) terminal->show_end(return_code);
     machine.set_no_key_handler({});
     terminal.reset();
+    system.save_card();
 
     if (!options.screen.empty()) screen_out().write(platform::screen_dump(machine.lcd()));
     if (!options.png.empty()) platform::write_lcd_png(machine.lcd(), options.png);

@@ -75,8 +75,19 @@ std::uint32_t MemoryCard::fat_offset() const {
     return std::max<std::uint32_t>(smallest_fat_offset, bytes_per_sector());
 }
 
+void MemoryCard::save(const std::filesystem::path& path) const {
+    const std::filesystem::path partial = path.string() + ".partial";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes_.data()), std::streamsize(bytes_.size()));
+        if (!out) throw std::runtime_error("cannot write the card image " + path.string());
+    }
+    std::filesystem::rename(partial, path);
+}
+
 void MemoryCard::mark_changed(std::uint32_t first, std::uint32_t end) {
     if (first >= end) return;
+    modified_ = true;
     if (changed_first_ == changed_end_) {
         changed_first_ = first;
         changed_end_ = end;

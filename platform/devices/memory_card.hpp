@@ -51,6 +51,12 @@ public:
     // The bytes changed since the last call, as [first, end); empty when nothing changed.
     std::pair<std::uint32_t, std::uint32_t> take_changed_range();
 
+    // Whether anything was written since the card was opened (or since clear_modified).
+    bool modified() const { return modified_; }
+    void clear_modified() { modified_ = false; }
+    // Writes the card's bytes as an image file, replacing it whole or not at all.
+    void save(const std::filesystem::path& path) const;
+
     bool write_protected() const { return write_protected_; }
     void set_write_protected(bool on) { write_protected_ = on; }
 
@@ -68,6 +74,7 @@ private:
 
     std::vector<std::uint8_t> bytes_;
     bool write_protected_ = false;
+    bool modified_ = false;
     std::uint32_t changed_first_ = 0;
     std::uint32_t changed_end_ = 0;
 };
