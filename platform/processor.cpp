@@ -53,7 +53,7 @@ void Machine::far_return(std::uint16_t discard) {
 void Machine::run() {
     for (;;) {
         if (uart_->receive_interrupt_on()) uart_->poll();
-        if (std::uint8_t number = 0; take_pending_interrupt(number)) {
+        if (std::uint8_t number = 0; interrupt_requested_ && take_pending_interrupt(number)) {
             interrupt(number);
             continue;
         }
