@@ -9,14 +9,11 @@ namespace platform {
 
 DosFiles::Outcome DosFiles::make_directory() {
     Registers& r = machine_.regs();
-    const auto name = name_at(r.ds, r.dx);
+    const FileName name = file_name_at(r.ds, r.dx);
     if (name.error) return {name.error};
-    const auto field = dos_name_field(name.value.name);
-    Drive* on = drive(name.value.drive);
-    if (!field || !on) return {dos_error::path_not_found};
-    if (device_name(*field) != DeviceName::none) return {dos_error::access_denied};
-    return guarded({name.value.drive, true, false}, [&] {
-        return on->make_directory(name.value.with(*field), dos_stamp(machine_.clock().now()));
+    if (device_name(name.field) != DeviceName::none) return {dos_error::access_denied};
+    return guarded({name.drive_letter, true, false}, [&] {
+        return name.drive->make_directory(name.path, dos_stamp(machine_.clock().now()));
     });
 }
 
@@ -45,13 +42,10 @@ DosFiles::Outcome DosFiles::change_directory() {
 
 DosFiles::Outcome DosFiles::delete_file() {
     Registers& r = machine_.regs();
-    const auto name = name_at(r.ds, r.dx);
+    const FileName name = file_name_at(r.ds, r.dx);
     if (name.error) return {name.error};
-    const auto field = dos_name_field(name.value.name);
-    Drive* on = drive(name.value.drive);
-    if (!field || !on) return {dos_error::path_not_found};
-    if (device_name(*field) != DeviceName::none) return {dos_error::access_denied};
-    return guarded({name.value.drive, true, false}, [&] { return on->remove(name.value.with(*field)); });
+    if (device_name(name.field) != DeviceName::none) return {dos_error::access_denied};
+    return guarded({name.drive_letter, true, false}, [&] { return name.drive->remove(name.path); });
 }
 
 DosFiles::Outcome DosFiles::rename_file() {

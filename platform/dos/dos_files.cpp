@@ -87,6 +87,22 @@ void DosFiles::inject_critical_error(char drive, std::uint8_t code, unsigned tim
     for (unsigned k = 0; k < times; ++k) queue.push_back(code);
 }
 
+DosFiles::FileName DosFiles::file_name_at(std::uint16_t segment, std::uint16_t offset) {
+    FileName file;
+    const auto name = name_at(segment, offset);
+    const auto field = name.error ? std::nullopt : dos_name_field(name.value.name);
+    Drive* on = name.error ? nullptr : drive(name.value.drive);
+    if (name.error || !field || !on) {
+        file.error = name.error ? name.error : dos_error::path_not_found;
+        return file;
+    }
+    file.drive_letter = name.value.drive;
+    file.drive = on;
+    file.field = *field;
+    file.path = name.value.with(*field);
+    return file;
+}
+
 Drive::Outcome<DosName> DosFiles::name_at(std::uint16_t segment, std::uint16_t offset) const {
     std::string text;
     for (std::size_t i = 0;; ++i) {

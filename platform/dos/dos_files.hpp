@@ -107,6 +107,16 @@ private:
 
     // The name at DS:DX (or ES:DI), parsed; path not found when it runs over 127 characters.
     Drive::Outcome<DosName> name_at(std::uint16_t segment, std::uint16_t offset) const;
+    // A file's name at segment:offset, resolved to its drive and its path
+    // there; path not found for a bad name or drive.
+    struct FileName {
+        std::uint16_t error = 0;
+        char drive_letter = 'C';
+        Drive* drive = nullptr;
+        std::string field;  // the last component as an 11-byte name field
+        Drive::Path path;
+    };
+    FileName file_name_at(std::uint16_t segment, std::uint16_t offset);
     Drive* drive(char letter);
     const Drive::Path& current_directory(char letter) const;
     // Runs `operation` (answering a DOS error code) once the drive's critical-error checks

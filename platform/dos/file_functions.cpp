@@ -20,13 +20,10 @@ std::uint8_t printer_critical_code(std::uint8_t status) {
 
 DosFiles::Outcome DosFiles::create_file() {
     Registers& r = machine_.regs();
-    const auto name = name_at(r.ds, r.dx);
+    const FileName name = file_name_at(r.ds, r.dx);
     if (name.error) return {name.error};
-    const auto field = dos_name_field(name.value.name);
-    Drive* on = drive(name.value.drive);
-    if (!field || !on) return {dos_error::path_not_found};
     if (!free_handle() || !free_system_file()) return {dos_error::too_many_open_files};
-    const DeviceName device = device_name(*field);
+    const DeviceName device = device_name(name.field);
     if (device == DeviceName::other) return {dos_error::access_denied};
     if (device != DeviceName::none) {
         r.ax = open_handle({nullptr, device, 0, 2, 0, false, 0});
@@ -34,13 +31,13 @@ DosFiles::Outcome DosFiles::create_file() {
     }
     std::unique_ptr<OpenFile> created;
     const std::uint8_t attributes = r.cl();
-    const Outcome outcome = guarded({name.value.drive, true, false}, [&] {
-        auto made = on->create(name.value.with(*field), attributes, dos_stamp(machine_.clock().now()));
+    const Outcome outcome = guarded({name.drive_letter, true, false}, [&] {
+        auto made = name.drive->create(name.path, attributes, dos_stamp(machine_.clock().now()));
         created = std::move(made.value);
         return made.error;
     });
     if (outcome.error || outcome.abort) return outcome;
-    r.ax = open_handle({std::move(created), DeviceName::none, name.value.drive, 2, 0, true, 0});
+    r.ax = open_handle({std::move(created), DeviceName::none, name.drive_letter, 2, 0, true, 0});
     return {};
 }
 
@@ -48,26 +45,23 @@ DosFiles::Outcome DosFiles::open_file() {
     Registers& r = machine_.regs();
     const std::uint8_t access = r.al() & 0x07;
     if (access > 2) return {dos_error::invalid_access};
-    const auto name = name_at(r.ds, r.dx);
+    const FileName name = file_name_at(r.ds, r.dx);
     if (name.error) return {name.error};
-    const auto field = dos_name_field(name.value.name);
-    Drive* on = drive(name.value.drive);
-    if (!field || !on) return {dos_error::path_not_found};
     if (!free_handle() || !free_system_file()) return {dos_error::too_many_open_files};
-    const DeviceName device = device_name(*field);
+    const DeviceName device = device_name(name.field);
     if (device == DeviceName::other) return {dos_error::access_denied};
     if (device != DeviceName::none) {
         r.ax = open_handle({nullptr, device, 0, access, 0, false, 0});
         return {};
     }
     std::unique_ptr<OpenFile> opened;
-    const Outcome outcome = guarded({name.value.drive, false, false}, [&] {
-        auto found = on->open(name.value.with(*field), access != 0);
+    const Outcome outcome = guarded({name.drive_letter, false, false}, [&] {
+        auto found = name.drive->open(name.path, access != 0);
         opened = std::move(found.value);
         return found.error;
     });
     if (outcome.error || outcome.abort) return outcome;
-    r.ax = open_handle({std::move(opened), DeviceName::none, name.value.drive, access, 0, false, 0});
+    r.ax = open_handle({std::move(opened), DeviceName::none, name.drive_letter, access, 0, false, 0});
     return {};
 }
 
