@@ -1,7 +1,5 @@
 #include "basic/basic.hpp"
 
-#include <algorithm>
-#include <array>
 #include <cstdio>
 
 #include "basic/labels.hpp"
@@ -34,12 +32,17 @@ Basic::Basic(platform::Machine& machine) : machine_(machine), code_seg_(machine.
 }
 
 void Basic::call(std::uint8_t service, std::span<const std::uint8_t> inline_operands) {
-    std::array<std::uint8_t, 64> code{0xCD, 0x62, service};  // the longest inline operands are a few words
-    if (inline_operands.size() + 3 > code.size()) throw platform::MachineFault("inline operands too long");
-    std::copy(inline_operands.begin(), inline_operands.end(), code.begin() + 3);
+    constexpr std::size_t longest_call = 64;  // the longest inline operands are a few words
+    if (inline_operands.size() + 3 > longest_call) throw platform::MachineFault("inline operands too long");
+    const std::size_t size = 3 + inline_operands.size();
+    reserve_window(size);
+    auto& memory = machine_.memory();
+    memory.write16(code_seg_, window_, 0x62CD);  // int 62h
+    memory.write8(code_seg_, std::uint16_t(window_ + 2), service);
+    if (!inline_operands.empty()) memory.write_block(code_seg_, std::uint16_t(window_ + 3), inline_operands);
     const auto& r = machine_.regs();
     const std::uint16_t bp = r.bp, ds = r.ds, ss = r.ss;
-    run_code(std::span(code.data(), 3 + inline_operands.size()));
+    run_window(size);
     // Compiled code keeps its frame pointer and segments across every call.
     if (r.bp != bp || r.ds != ds || r.ss != ss) {
         char text[96];
@@ -54,17 +57,22 @@ void Basic::interrupt(std::uint8_t number) {
 }
 
 std::uint16_t Basic::run_code(std::span<const std::uint8_t> code) {
-    if (window_ + code.size() + platform::host_escape_size > code_layout::call_windows_end)
+    reserve_window(code.size());
+    machine_.memory().write_block(code_seg_, window_, code);
+    return run_window(code.size());
+}
+
+void Basic::reserve_window(std::size_t code_size) const {
+    if (window_ + code_size + platform::host_escape_size > code_layout::call_windows_end)
         throw platform::MachineFault("the call windows are full: subroutines nest too deep");
-    auto& memory = machine_.memory();
+}
+
+std::uint16_t Basic::run_window(std::size_t code_size) {
     // Behind the code the machine hands control back to the C++ body.
-    std::array<std::uint8_t, 72> window{};
-    const auto stop = platform::host_escape(platform::rom_entry::stop);
-    if (code.size() + stop.size() > window.size()) throw platform::MachineFault("code too long for a call window");
-    std::copy(code.begin(), code.end(), window.begin());
-    std::copy(stop.begin(), stop.end(), window.begin() + std::ptrdiff_t(code.size()));
-    memory.write_block(code_seg_, window_, std::span(window.data(), code.size() + stop.size()));
-    const std::uint16_t hand_back = std::uint16_t(window_ + code.size());
+    const auto hand_back = std::uint16_t(window_ + code_size);
+    auto& memory = machine_.memory();
+    memory.write16(code_seg_, hand_back, std::uint16_t(platform::host_escape_opcode | platform::host_escape_modrm << 8));
+    memory.write16(code_seg_, std::uint16_t(hand_back + 2), platform::rom_entry::stop);
     auto& r = machine_.regs();
     r.cs = code_seg_;
     r.ip = window_;

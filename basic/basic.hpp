@@ -57,6 +57,11 @@ public:
     void set_window(std::uint16_t offset) { window_ = offset; }
 
 private:
+    // Fails when `code_size` bytes and the hand-back do not fit in the call windows.
+    void reserve_window(std::size_t code_size) const;
+    // Writes the hand-back behind `code_size` bytes of code in the window and runs them.
+    std::uint16_t run_window(std::size_t code_size);
+
     platform::Machine& machine_;
     std::uint16_t code_seg_;
     std::uint16_t window_ = code_layout::call_window;
