@@ -9,14 +9,18 @@ void HostEntries::define(HostEntryId id, std::string name, HostRoutine routine) 
     routines_[id] = Entry{std::move(name), std::move(routine)};
 }
 
+void HostEntries::define(HostEntryId id, std::string name, HostFunction function, void* context) {
+    if (id >= routines_.size()) throw MachineFault("host entry " + std::to_string(id) + " is out of range");
+    routines_[id] = Entry{std::move(name), nullptr, function, context};
+}
+
 const std::string& HostEntries::name(HostEntryId id) const {
     static const std::string unknown = "(undefined)";
     return defined(id) ? routines_[id].name : unknown;
 }
 
-void HostEntries::call(HostEntryId id, Machine& machine) const {
-    if (!defined(id)) throw MachineFault("guest code executes undefined host entry " + std::to_string(id));
-    routines_[id].routine(machine);
+void HostEntries::undefined(HostEntryId id) {
+    throw MachineFault("guest code executes undefined host entry " + std::to_string(id));
 }
 
 }  // namespace platform

@@ -17,6 +17,9 @@ class Machine;
 
 using HostEntryId = std::uint16_t;
 using HostRoutine = std::function<void(Machine&)>;
+// The cheaper form for entries on the path of every service call: a plain
+// function with its owner as context, told which entry it stands for.
+using HostFunction = void (*)(void* context, Machine& machine, HostEntryId id);
 
 constexpr std::uint8_t host_escape_opcode = 0xFE;
 constexpr std::uint8_t host_escape_modrm = 0x38;
@@ -38,14 +41,28 @@ constexpr std::array<std::uint8_t, host_escape_size> host_escape(HostEntryId id)
 class HostEntries {
 public:
     void define(HostEntryId id, std::string name, HostRoutine routine);
-    bool defined(HostEntryId id) const { return id < routines_.size() && routines_[id].routine != nullptr; }
+    void define(HostEntryId id, std::string name, HostFunction function, void* context);
+    bool defined(HostEntryId id) const {
+        return id < routines_.size() && (routines_[id].function != nullptr || routines_[id].routine != nullptr);
+    }
     const std::string& name(HostEntryId id) const;
-    void call(HostEntryId id, Machine& machine) const;
+    void call(HostEntryId id, Machine& machine) const {
+        if (id < routines_.size()) {
+            const Entry& entry = routines_[id];
+            if (entry.function != nullptr) return entry.function(entry.context, machine, id);
+            if (entry.routine != nullptr) return entry.routine(machine);
+        }
+        undefined(id);
+    }
 
 private:
+    [[noreturn]] static void undefined(HostEntryId id);
+
     struct Entry {
         std::string name;
         HostRoutine routine;
+        HostFunction function = nullptr;
+        void* context = nullptr;
     };
     std::vector<Entry> routines_ = std::vector<Entry>(host_entry_range::end);
 };

@@ -50,15 +50,19 @@ Runtime::Runtime(platform::Machine& machine) : machine_(machine) {
         }
     }
     auto& entries = machine.host_entries();
-    entries.define(library_entry::dispatcher, "library dispatcher",
-                   [this](platform::Machine& m) { dispatcher(m, *this); });
+    entries.define(
+        library_entry::dispatcher, "library dispatcher",
+        [](void* runtime, platform::Machine& m, platform::HostEntryId) { dispatcher(m, *static_cast<Runtime*>(runtime)); },
+        this);
     for (unsigned number = 0; number < service_count; ++number) {
-        entries.define(platform::HostEntryId(library_entry::service_first + number),
-                       service_label(std::uint8_t(number)),
-                       [this, number](platform::Machine& m) {
-                           set_library_seg(m.regs().cs);
-                           run_service(std::uint8_t(number));
-                       });
+        entries.define(
+            platform::HostEntryId(library_entry::service_first + number), service_label(std::uint8_t(number)),
+            [](void* context, platform::Machine& m, platform::HostEntryId id) {
+                auto& runtime = *static_cast<Runtime*>(context);
+                runtime.set_library_seg(m.regs().cs);
+                runtime.run_service(std::uint8_t(id - library_entry::service_first));
+            },
+            this);
     }
     define_interrupt_handlers(*this);
     define_chain_starter(*this);
