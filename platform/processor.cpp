@@ -59,8 +59,11 @@ void Machine::run() {
         }
         const std::uint16_t cs = regs_.cs;
         const std::uint16_t ip = regs_.ip;
-        const auto code = [&](unsigned k) { return memory_->read8(cs, std::uint16_t(ip + k)); };
-        const auto code16 = [&](unsigned k) { return memory_->read16(cs, std::uint16_t(ip + k)); };
+        // The longest instruction here has five bytes: one read fetches them all
+        // (wrapping at the segment's end as byte reads would).
+        const std::uint64_t fetched = memory_->read64(cs, ip);
+        const auto code = [&](unsigned k) { return std::uint8_t(fetched >> (8 * k)); };
+        const auto code16 = [&](unsigned k) { return std::uint16_t(fetched >> (8 * k)); };
         const std::uint8_t opcode = code(0);
         switch (opcode) {
         case host_escape_opcode:
