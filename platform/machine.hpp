@@ -82,10 +82,33 @@ public:
     const MachineConfig& config() const { return config_; }
 
     // Processor operations, with the effects the 8086 instructions have.
-    void push16(std::uint16_t value);
-    std::uint16_t pop16();
-    void interrupt(std::uint8_t number);     // INT n: push FLAGS, CS, IP; clear IF and TF; jump through the vector
-    void iret();                             // pop IP, CS, FLAGS
+    // (Defined here: every service call runs them, and the calls cost more than they do.)
+    void push16(std::uint16_t value) {
+        regs_.sp = std::uint16_t(regs_.sp - 2);
+        memory_->write16(regs_.ss, regs_.sp, value);
+    }
+    std::uint16_t pop16() {
+        const std::uint16_t value = memory_->read16(regs_.ss, regs_.sp);
+        regs_.sp = std::uint16_t(regs_.sp + 2);
+        return value;
+    }
+    // INT n: push FLAGS, CS, IP; clear IF and TF; jump through the vector
+    void interrupt(std::uint8_t number) {
+        push16(regs_.flags);
+        regs_.set_flag(flag::interrupt, false);
+        regs_.set_flag(flag::trap, false);
+        push16(regs_.cs);
+        push16(regs_.ip);
+        const FarPtr target = vector(number);
+        regs_.cs = target.segment;
+        regs_.ip = target.offset;
+    }
+    // IRET: pop IP, CS, FLAGS
+    void iret() {
+        regs_.ip = pop16();
+        regs_.cs = pop16();
+        regs_.flags = std::uint16_t(pop16() | flag::fixed_ones);
+    }
     void far_return(std::uint16_t discard);  // RETF n: pop IP, CS, then drop n bytes
     FarPtr vector(std::uint8_t number) const { return memory_->read_far(0, std::uint16_t(number * 4)); }
     void set_vector(std::uint8_t number, FarPtr target) { memory_->write_far(0, std::uint16_t(number * 4), target); }

@@ -16,34 +16,6 @@ std::string hex4(unsigned value) {
 }
 }  // namespace
 
-void Machine::push16(std::uint16_t value) {
-    regs_.sp = std::uint16_t(regs_.sp - 2);
-    memory_->write16(regs_.ss, regs_.sp, value);
-}
-
-std::uint16_t Machine::pop16() {
-    const std::uint16_t value = memory_->read16(regs_.ss, regs_.sp);
-    regs_.sp = std::uint16_t(regs_.sp + 2);
-    return value;
-}
-
-void Machine::interrupt(std::uint8_t number) {
-    push16(regs_.flags);
-    regs_.set_flag(flag::interrupt, false);
-    regs_.set_flag(flag::trap, false);
-    push16(regs_.cs);
-    push16(regs_.ip);
-    const FarPtr target = vector(number);
-    regs_.cs = target.segment;
-    regs_.ip = target.offset;
-}
-
-void Machine::iret() {
-    regs_.ip = pop16();
-    regs_.cs = pop16();
-    regs_.flags = std::uint16_t(pop16() | flag::fixed_ones);
-}
-
 void Machine::far_return(std::uint16_t discard) {
     regs_.ip = pop16();
     regs_.cs = pop16();
