@@ -36,13 +36,16 @@ void Basic::call(std::uint8_t service, std::span<const std::uint8_t> inline_oper
     if (inline_operands.size() + 3 > longest_call) throw platform::MachineFault("inline operands too long");
     const std::size_t size = 3 + inline_operands.size();
     reserve_window(size);
-    auto& memory = machine_.memory();
-    memory.write16(code_seg_, window_, 0x62CD);  // int 62h
-    memory.write8(code_seg_, std::uint16_t(window_ + 2), service);
-    if (!inline_operands.empty()) memory.write_block(code_seg_, std::uint16_t(window_ + 3), inline_operands);
+    if (!code_in_place(service, inline_operands)) {
+        auto& memory = machine_.memory();
+        memory.write16(code_seg_, window_, 0x62CD);  // int 62h
+        memory.write8(code_seg_, std::uint16_t(window_ + 2), service);
+        memory.write_block(code_seg_, std::uint16_t(window_ + 3), inline_operands);
+        place_hand_back(size);
+    }
     const auto& r = machine_.regs();
     const std::uint16_t bp = r.bp, ds = r.ds, ss = r.ss;
-    run_window(size);
+    run_window();
     // Compiled code keeps its frame pointer and segments across every call.
     if (r.bp != bp || r.ds != ds || r.ss != ss) {
         char text[96];
@@ -59,7 +62,9 @@ void Basic::interrupt(std::uint8_t number) {
 std::uint16_t Basic::run_code(std::span<const std::uint8_t> code) {
     reserve_window(code.size());
     machine_.memory().write_block(code_seg_, window_, code);
-    return run_window(code.size());
+    const std::uint16_t hand_back = place_hand_back(code.size());
+    run_window();
+    return hand_back;
 }
 
 void Basic::reserve_window(std::size_t code_size) const {
@@ -67,17 +72,32 @@ void Basic::reserve_window(std::size_t code_size) const {
         throw platform::MachineFault("the call windows are full: subroutines nest too deep");
 }
 
-std::uint16_t Basic::run_window(std::size_t code_size) {
+bool Basic::code_in_place(std::uint8_t service, std::span<const std::uint8_t> inline_operands) const {
+    // A call without inline operands and its hand-back are seven bytes; when
+    // the window holds them from the call before, one read stands for four writes.
+    if (!inline_operands.empty()) return false;
+    constexpr std::uint64_t seven_bytes = 0x00FF'FFFF'FFFF'FFFF;
+    const std::uint64_t code = 0x62CD | std::uint64_t(service) << 16 |
+                               std::uint64_t(platform::host_escape_opcode) << 24 |
+                               std::uint64_t(platform::host_escape_modrm) << 32 |
+                               std::uint64_t(platform::rom_entry::stop) << 40;
+    return (machine_.memory().read64(code_seg_, window_) & seven_bytes) == code;
+}
+
+std::uint16_t Basic::place_hand_back(std::size_t code_size) {
     // Behind the code the machine hands control back to the C++ body.
     const auto hand_back = std::uint16_t(window_ + code_size);
     auto& memory = machine_.memory();
     memory.write16(code_seg_, hand_back, std::uint16_t(platform::host_escape_opcode | platform::host_escape_modrm << 8));
     memory.write16(code_seg_, std::uint16_t(hand_back + 2), platform::rom_entry::stop);
+    return hand_back;
+}
+
+void Basic::run_window() {
     auto& r = machine_.regs();
     r.cs = code_seg_;
     r.ip = window_;
     machine_.run();
-    return hand_back;
 }
 
 void Basic::end_of_code() {
