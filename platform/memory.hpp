@@ -77,7 +77,13 @@ public:
         for (unsigned k = 0; k < 8; ++k) write8(segment, std::uint16_t(offset + k), std::uint8_t(value >> (8 * k)));
     }
 
+    // A far pointer that wraps nowhere is one 4-byte access.
     FarPtr read_far(std::uint16_t segment, std::uint16_t offset) const {
+        const std::uint32_t at = linear(segment, offset);
+        if (offset <= 0xFFFC && at + 4 <= memory_size) {
+            return {std::uint16_t(bytes_[at] | (bytes_[at + 1] << 8)),
+                    std::uint16_t(bytes_[at + 2] | (bytes_[at + 3] << 8))};
+        }
         return {read16(segment, offset), read16(segment, std::uint16_t(offset + 2))};
     }
     void write_far(std::uint16_t segment, std::uint16_t offset, FarPtr value) {
