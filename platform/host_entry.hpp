@@ -47,7 +47,7 @@ public:
     }
     const std::string& name(HostEntryId id) const;
     void call(HostEntryId id, Machine& machine) const {
-        if (id < routines_.size()) {
+        if (id < host_entry_range::end) {  // the table's size, without dividing by an entry's
             const Entry& entry = routines_[id];
             if (entry.function != nullptr) return entry.function(entry.context, machine, id);
             if (entry.routine != nullptr) return entry.routine(machine);
