@@ -105,9 +105,11 @@ public:
     }
     // IRET: pop IP, CS, FLAGS
     void iret() {
-        regs_.ip = pop16();
-        regs_.cs = pop16();
-        regs_.flags = std::uint16_t(pop16() | flag::fixed_ones);
+        const FarPtr back = memory_->read_far(regs_.ss, regs_.sp);  // IP, then CS: a far pointer
+        regs_.ip = back.offset;
+        regs_.cs = back.segment;
+        regs_.flags = std::uint16_t(memory_->read16(regs_.ss, std::uint16_t(regs_.sp + 4)) | flag::fixed_ones);
+        regs_.sp = std::uint16_t(regs_.sp + 6);
     }
     void far_return(std::uint16_t discard);  // RETF n: pop IP, CS, then drop n bytes
     FarPtr vector(std::uint8_t number) const { return memory_->read_far(0, std::uint16_t(number * 4)); }
