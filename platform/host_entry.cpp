@@ -5,18 +5,23 @@
 namespace platform {
 
 void HostEntries::define(HostEntryId id, std::string name, HostRoutine routine) {
-    if (id >= routines_.size()) throw MachineFault("host entry " + std::to_string(id) + " is out of range");
-    routines_[id] = Entry{std::move(name), std::move(routine)};
+    slot(id) = Entry{std::move(name), std::move(routine)};
 }
 
 void HostEntries::define(HostEntryId id, std::string name, HostFunction function, void* context) {
-    if (id >= routines_.size()) throw MachineFault("host entry " + std::to_string(id) + " is out of range");
-    routines_[id] = Entry{std::move(name), nullptr, function, context};
+    slot(id) = Entry{std::move(name), nullptr, function, context};
 }
 
 const std::string& HostEntries::name(HostEntryId id) const {
     static const std::string unknown = "(undefined)";
-    return defined(id) ? routines_[id].name : unknown;
+    return defined(id) ? find(id)->name : unknown;
+}
+
+HostEntries::Entry& HostEntries::slot(HostEntryId id) {
+    if (id >= host_entry_range::end) throw MachineFault("host entry " + std::to_string(id) + " is out of range");
+    auto& block = blocks_[id / block_size];
+    if (!block) block = std::make_unique<Block>();
+    return (*block)[id % block_size];
 }
 
 void HostEntries::undefined(HostEntryId id) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,14 +44,14 @@ public:
     void define(HostEntryId id, std::string name, HostRoutine routine);
     void define(HostEntryId id, std::string name, HostFunction function, void* context);
     bool defined(HostEntryId id) const {
-        return id < routines_.size() && (routines_[id].function != nullptr || routines_[id].routine != nullptr);
+        const Entry* entry = find(id);
+        return entry && (entry->function != nullptr || entry->routine != nullptr);
     }
     const std::string& name(HostEntryId id) const;
     void call(HostEntryId id, Machine& machine) const {
-        if (id < host_entry_range::end) {  // the table's size, without dividing by an entry's
-            const Entry& entry = routines_[id];
-            if (entry.function != nullptr) return entry.function(entry.context, machine, id);
-            if (entry.routine != nullptr) return entry.routine(machine);
+        if (const Entry* entry = find(id)) {
+            if (entry->function != nullptr) return entry->function(entry->context, machine, id);
+            if (entry->routine != nullptr) return entry->routine(machine);
         }
         undefined(id);
     }
@@ -64,7 +65,17 @@ private:
         HostFunction function = nullptr;
         void* context = nullptr;
     };
-    std::vector<Entry> routines_ = std::vector<Entry>(host_entry_range::end);
+    // The ids are few and clustered: blocks of 256 entries are made as ids in them are defined.
+    static constexpr std::size_t block_size = 256;
+    using Block = std::array<Entry, block_size>;
+    const Entry* find(HostEntryId id) const {
+        if (id >= host_entry_range::end) return nullptr;
+        const Block* block = blocks_[id / block_size].get();
+        return block ? &(*block)[id % block_size] : nullptr;
+    }
+    Entry& slot(HostEntryId id);
+
+    std::array<std::unique_ptr<Block>, host_entry_range::end / block_size> blocks_{};
 };
 
 }  // namespace platform
