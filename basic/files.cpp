@@ -163,8 +163,8 @@ void seek(Basic& basic, std::int16_t channel, const Real& position) {
     basic.call(service::seek);
 }
 
-void kill(Basic& basic, const String& specification) {
-    specification.push(basic);
+void kill(Basic& basic, const String& file_pattern) {
+    file_pattern.push(basic);
     basic.call(service::kill);
 }
 

@@ -47,7 +47,7 @@ String get_bytes(std::int16_t channel, std::int16_t count);
 void put_bytes(Basic& basic, std::int16_t channel, const String& bytes);
 void seek(Basic& basic, std::int16_t channel, const Real& position);
 
-void kill(Basic& basic, const String& specification);                 // 1Eh
+void kill(Basic& basic, const String& file_pattern);                 // 1Eh
 void name(Basic& basic, const String& old_name, const String& new_name);  // 29h: the new name on top
 
 }  // namespace basic

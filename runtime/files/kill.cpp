@@ -1,4 +1,4 @@
-// KILL (1Eh): every normal file that matches the specification is deleted;
+// KILL (1Eh): every normal file that matches the pattern is deleted;
 // a name that ends in ":" or "\" means every file of that directory.
 #include "runtime/dispatch/runtime.hpp"
 #include "runtime/dispatch/work_area.hpp"
