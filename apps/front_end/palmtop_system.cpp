@@ -1,6 +1,5 @@
 #include "apps/front_end/palmtop_system.hpp"
 
-#include <cctype>
 
 #include "apps/front_end/builtin_programs.hpp"
 #include "installer/ktrun_image.hpp"
@@ -9,6 +8,7 @@
 #include "platform/devices/serial_loopback.hpp"
 #include "platform/devices/serial_pty.hpp"
 #include "platform/dos/dos.hpp"
+#include "platform/dos/dos_path.hpp"
 
 #include <cstdio>
 
@@ -60,8 +60,7 @@ PalmtopSystem::PalmtopSystem(const Options& options)
 std::vector<PalmtopSystem::Command> PalmtopSystem::commands(const std::vector<std::string>& words) const {
     std::vector<Command> commands;
     for (const std::string& word : words) {
-        std::string upper = word;
-        for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+        const std::string upper = platform::dos_upper_case(word);
         const bool names_program = machine_->dos().read_file(upper) || machine_->dos().read_file(upper + ".COM");
         if (names_program || commands.empty()) {
             commands.push_back({word, {}});

@@ -1,4 +1,5 @@
 #include "platform/dos/dos.hpp"
+#include "platform/dos/dos_path.hpp"
 #include "platform/dos/shell_layout.hpp"
 
 #include <cctype>
@@ -8,16 +9,13 @@
 
 #include "platform/devices/card_slot.hpp"
 #include "platform/devices/memory_card.hpp"
+#include "platform/interrupt_frame.hpp"
 #include "platform/machine.hpp"
 #include "platform/rom_entries.hpp"
 
 namespace platform {
 
 namespace {
-std::string upper(std::string text) {
-    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::filesystem::path make_temporary_folder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "palmtop-c-XXXXXX").string();
@@ -59,13 +57,13 @@ Dos::~Dos() {
 }
 
 void Dos::add_builtin_file(const std::string& name, std::vector<std::uint8_t> bytes) {
-    builtin_files_[upper(name)] = std::move(bytes);
+    builtin_files_[dos_upper_case(name)] = std::move(bytes);
 }
 
 std::optional<std::vector<std::uint8_t>> Dos::read_file(const std::string& dos_name) {
     if (auto on_drive = files_->read_file(dos_name)) return on_drive;
     // The built-in files answer a name without drive or path.
-    const std::string name = upper(dos_name);
+    const std::string name = dos_upper_case(dos_name);
     if (name.find_first_of(":\\/") != std::string::npos) return std::nullopt;
     const auto builtin = builtin_files_.find(name);
     if (builtin == builtin_files_.end()) return std::nullopt;
@@ -121,12 +119,8 @@ void Dos::handle(Machine& machine) {
 
 void Dos::set_result(std::uint16_t error) {
     if (frame_consumed_) return;
-    Registers& r = machine_.regs();
-    const std::uint16_t flags_at = std::uint16_t(r.sp + 4);
-    std::uint16_t flags = machine_.memory().read16(r.ss, flags_at);
-    flags = std::uint16_t(error ? flags | flag::carry : flags & ~flag::carry);
-    machine_.memory().write16(r.ss, flags_at, flags);
-    if (error) r.ax = error;
+    set_returned_flag(machine_, flag::carry, error != 0);
+    if (error) machine_.regs().ax = error;
 }
 
 std::string Dos::read_asciiz(std::uint16_t segment, std::uint16_t offset, std::size_t limit) const {

@@ -68,4 +68,10 @@ Drive::Outcome<DosName> parse_dos_name(std::string_view text, char default_drive
     return {0, std::move(result)};
 }
 
+std::string dos_upper_case(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return text;
+}
+
 }  // namespace platform

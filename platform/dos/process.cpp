@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/dos/dos.hpp"
+#include "platform/dos/dos_path.hpp"
 #include "platform/dos/shell_layout.hpp"
 #include "platform/machine.hpp"
 
@@ -17,10 +18,6 @@ constexpr std::uint16_t load_offset = 0x0100;
 constexpr std::uint16_t minimum_stack_bytes = 0x100;
 constexpr std::uint8_t stayed_resident = 3;
 
-std::string upper(std::string text) {
-    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 }  // namespace
 
 std::uint16_t Dos::create_psp(std::uint16_t block_seg, std::uint16_t paragraphs, FarPtr terminate_address,
@@ -118,7 +115,7 @@ void Dos::terminate(std::uint8_t code, std::uint8_t kind) {
 }
 
 std::uint16_t Dos::run_command(const std::string& command, const std::string& tail) {
-    std::string name = upper(command);
+    std::string name = dos_upper_case(command);
     const auto last_separator = name.find_last_of("\\:");
     const std::string base = last_separator == std::string::npos ? name : name.substr(last_separator + 1);
     if (base.find('.') == std::string::npos && read_file(name + ".COM")) name += ".COM";

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/devices/card_slot.hpp"
+#include "platform/interrupt_frame.hpp"
 #include "platform/machine.hpp"
 #include "platform/rom_entries.hpp"
 
@@ -10,15 +11,6 @@ namespace platform {
 
 namespace {
 constexpr std::uint16_t tone_text_note_units = 10;
-
-void set_result_carry(Machine& machine, bool failed) {
-    // the caller's FLAGS lie in the interrupt frame, returned by the IRET behind the routine
-    const std::uint16_t sp = machine.regs().sp;
-    auto& memory = machine.memory();
-    std::uint16_t flags = memory.read16(machine.regs().ss, std::uint16_t(sp + 4));
-    flags = std::uint16_t(failed ? flags | flag::carry : flags & ~flag::carry);
-    memory.write16(machine.regs().ss, std::uint16_t(sp + 4), flags);
-}
 }  // namespace
 
 PalmtopBios::PalmtopBios(Machine& machine) {
@@ -32,12 +24,12 @@ void PalmtopBios::handle(Machine& machine) {
     case 0x00:  // start-up call of the loader: nothing the caller sees
         return;
     case 0x0B:  // card check: carry when no card is in the slot
-        set_result_carry(machine, !machine.card_slot().card_present());
+        set_returned_flag(machine, flag::carry, !machine.card_slot().card_present());
         return;
     case 0x24: {  // map the window; DX in = mapping wanted, DX out = the mapping replaced
         const std::uint16_t previous = machine.card_slot().mapping();
         const bool mapped = machine.card_slot().map(r.dx);
-        set_result_carry(machine, !mapped);
+        set_returned_flag(machine, flag::carry, !mapped);
         if (mapped) r.dx = previous;
         return;
     }
