@@ -121,7 +121,6 @@ public:
     void request_stop() { stop_requested_ = true; }
     // Host code calling guest code: CS:IP are kept, the other registers are results.
     void call_interrupt(std::uint8_t number);
-    void call_far(FarPtr target);
     FarPtr stop_address() const { return stop_address_; }
 
     // The ROM segment: a host routine placed at a fresh ROM address, followed

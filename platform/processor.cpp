@@ -131,15 +131,4 @@ bool Machine::run_host_routine_and_iret() {
     return regs_.cs == stop_address_.segment && regs_.ip == stop_address_.offset;
 }
 
-void Machine::call_far(FarPtr target) {
-    const FarPtr resume{regs_.ip, regs_.cs};
-    push16(stop_address_.segment);
-    push16(stop_address_.offset);
-    regs_.cs = target.segment;
-    regs_.ip = target.offset;
-    run();
-    regs_.cs = resume.segment;
-    regs_.ip = resume.offset;
-}
-
 }  // namespace platform

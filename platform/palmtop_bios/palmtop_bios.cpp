@@ -33,8 +33,7 @@ void PalmtopBios::handle(Machine& machine) {
         if (mapped) r.dx = previous;
         return;
     }
-    case 0x0E:  // display mode
-        display_mode_ = r.dl();
+    case 0x0E:  // display mode at program start: nothing the caller sees
         return;
     case 0x0F: {  // cursor: BL in = 0 hide, 2 show; BL out = the previous state
         const std::uint8_t previous = cursor_state_;
@@ -47,6 +46,7 @@ void PalmtopBios::handle(Machine& machine) {
         return;
     case 0x15:
         ++beeps_;
+        machine.speaker().beep();
         return;
     case 0x16:
         machine.speaker().tone(r.dl(), r.cx);

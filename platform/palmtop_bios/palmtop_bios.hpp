@@ -14,7 +14,6 @@ public:
 
     std::uint8_t cursor_state() const { return cursor_state_; }
     unsigned beeps() const { return beeps_; }
-    std::uint8_t display_mode() const { return display_mode_; }
     // Function 12h calls: the program asked for the display memory to be shown.
     unsigned refreshes() const { return refreshes_; }
 
@@ -22,7 +21,6 @@ private:
     void handle(Machine& machine);
 
     std::uint8_t cursor_state_ = 2;  // shown, as at the DOS prompt
-    std::uint8_t display_mode_ = 0;
     unsigned beeps_ = 0;
     unsigned refreshes_ = 0;
 };

@@ -106,11 +106,6 @@ platform::FarPtr Runtime::frame_return() const {
     return machine_.memory().read_far(r.ss, r.sp);
 }
 
-std::uint16_t Runtime::frame_flags() const {
-    const auto& r = machine_.regs();
-    return machine_.memory().read16(r.ss, std::uint16_t(r.sp + 4));
-}
-
 std::uint8_t Runtime::inline_byte() {
     const platform::FarPtr at = frame_return();
     const auto& r = machine_.regs();

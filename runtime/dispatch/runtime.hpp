@@ -46,7 +46,6 @@ public:
 
     // The interrupt frame of the current call, on top of the stack.
     platform::FarPtr frame_return() const;
-    std::uint16_t frame_flags() const;
     // Inline operands behind the service byte: read at the return address, which moves past them.
     std::uint8_t inline_byte();
     std::uint16_t inline_word();
