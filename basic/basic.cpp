@@ -88,7 +88,7 @@ std::uint16_t Basic::place_hand_back(std::size_t code_size) {
     // Behind the code the machine hands control back to the C++ body.
     const auto hand_back = std::uint16_t(window_ + code_size);
     auto& memory = machine_.memory();
-    memory.write16(code_seg_, hand_back, std::uint16_t(platform::host_escape_opcode | platform::host_escape_modrm << 8));
+    memory.write16(code_seg_, hand_back, platform::host_escape_word);
     memory.write16(code_seg_, std::uint16_t(hand_back + 2), platform::rom_entry::stop);
     return hand_back;
 }

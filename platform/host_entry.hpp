@@ -25,6 +25,8 @@ using HostFunction = void (*)(void* context, Machine& machine, HostEntryId id);
 constexpr std::uint8_t host_escape_opcode = 0xFE;
 constexpr std::uint8_t host_escape_modrm = 0x38;
 constexpr std::size_t host_escape_size = 4;
+// The escape's first two bytes as the word they make in memory.
+constexpr std::uint16_t host_escape_word = host_escape_opcode | host_escape_modrm << 8;
 
 // Entry numbers are fixed per owner so that images written by one machine
 // (a library file on a card) name the same routines in another.

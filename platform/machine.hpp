@@ -93,22 +93,22 @@ public:
         return value;
     }
     // INT n: push FLAGS, CS, IP; clear IF and TF; jump through the vector
+    // (The frame is written as one: the same words at the same places.)
     void interrupt(std::uint8_t number) {
-        push16(regs_.flags);
-        regs_.set_flag(flag::interrupt, false);
-        regs_.set_flag(flag::trap, false);
-        push16(regs_.cs);
-        push16(regs_.ip);
+        const auto frame = std::uint16_t(regs_.sp - 6);
+        memory_->write_words(regs_.ss, frame, regs_.ip, regs_.cs, regs_.flags);
+        regs_.sp = frame;
+        regs_.flags = std::uint16_t(regs_.flags & ~(flag::interrupt | flag::trap));
         const FarPtr target = vector(number);
         regs_.cs = target.segment;
         regs_.ip = target.offset;
     }
     // IRET: pop IP, CS, FLAGS
     void iret() {
-        const FarPtr back = memory_->read_far(regs_.ss, regs_.sp);  // IP, then CS: a far pointer
-        regs_.ip = back.offset;
-        regs_.cs = back.segment;
-        regs_.flags = std::uint16_t(memory_->read16(regs_.ss, std::uint16_t(regs_.sp + 4)) | flag::fixed_ones);
+        const auto frame = memory_->read_words<3>(regs_.ss, regs_.sp);
+        regs_.ip = frame[0];
+        regs_.cs = frame[1];
+        regs_.flags = std::uint16_t(frame[2] | flag::fixed_ones);
         regs_.sp = std::uint16_t(regs_.sp + 6);
     }
     void far_return(std::uint16_t discard);  // RETF n: pop IP, CS, then drop n bytes
@@ -121,6 +121,11 @@ public:
     void request_stop() { stop_requested_ = true; }
     // Host code calling guest code: CS:IP are kept, the other registers are results.
     void call_interrupt(std::uint8_t number);
+    // Whether the next instruction boundary has nothing to do: no device to
+    // poll, no interrupt to let in.  A host routine that passes control
+    // straight on to another one (the library's dispatcher to a service) may
+    // then run it at once, as run() would next.
+    bool boundary_quiet() const { return !serial_polling_ && !(interrupt_requested_ && regs_.test(flag::interrupt)); }
     FarPtr stop_address() const { return stop_address_; }
 
     // The ROM segment: a host routine placed at a fresh ROM address, followed
@@ -176,6 +181,8 @@ public:
         interrupt_requested_ = true;
     }
     bool accept_interrupts();  // true when one was taken
+    // COM1 tells whether its receive interrupt is on: only then is it polled between instructions.
+    void set_serial_polling(bool on) { serial_polling_ = on; }
     void wait_for_interrupt();
 
     // Runs a DOS command as the prompt would (name with or without extension,
@@ -185,7 +192,11 @@ public:
     static constexpr std::uint8_t iret_tail[] = {0xCF};
 
 private:
-    void execute_host_entry(std::uint32_t address);
+    // A host escape at CS:IP whose id is `id`: IP moves behind it and its routine runs.
+    void enter_host_escape(HostEntryId id) {
+        regs_.ip = std::uint16_t(regs_.ip + host_escape_size);
+        host_entries_.call(id, *this);
+    }
     bool run_host_routine_and_iret();
 
     MachineConfig config_;
@@ -212,6 +223,7 @@ private:
     bool take_pending_interrupt(std::uint8_t& number);
     std::bitset<256> pending_interrupts_;
     bool interrupt_requested_ = false;  // some bit of pending_interrupts_ is set
+    bool serial_polling_ = false;
     std::unique_ptr<IoBus> io_;
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<Printer> printer_;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 namespace platform {
 
@@ -23,6 +24,9 @@ struct FarPtr {
     std::uint16_t segment = 0;
     friend bool operator==(const FarPtr&, const FarPtr&) = default;
 };
+
+// Words and reals are stored as the host stores them.
+static_assert(std::endian::native == std::endian::little, "the emulated memory needs a little-endian host");
 
 class Memory {
 public:
@@ -42,16 +46,23 @@ public:
     void write8(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
         write8(linear(segment, offset), value);
     }
+    //
+    // The fast paths are single host accesses of the emulated access's size:
+    // a word read just after a word write is then forwarded from the store
+    // instead of waiting for two byte stores to retire.
     std::uint16_t read16(std::uint16_t segment, std::uint16_t offset) const {
         const std::uint32_t at = linear(segment, offset);
-        if (offset != 0xFFFF && at != address_mask) return std::uint16_t(bytes_[at] | (bytes_[at + 1] << 8));
+        if (offset != 0xFFFF && at != address_mask) {
+            std::uint16_t value;
+            std::memcpy(&value, bytes_.data() + at, 2);
+            return value;
+        }
         return std::uint16_t(read8(segment, offset) | (read8(segment, std::uint16_t(offset + 1)) << 8));
     }
     void write16(std::uint16_t segment, std::uint16_t offset, std::uint16_t value) {
         const std::uint32_t at = linear(segment, offset);
         if (offset != 0xFFFF && at != address_mask) {
-            bytes_[at] = std::uint8_t(value);
-            bytes_[at + 1] = std::uint8_t(value >> 8);
+            std::memcpy(bytes_.data() + at, &value, 2);
             return;
         }
         write8(segment, offset, std::uint8_t(value));
@@ -61,7 +72,7 @@ public:
     std::uint64_t read64(std::uint16_t segment, std::uint16_t offset) const {
         const std::uint32_t at = linear(segment, offset);
         std::uint64_t value = 0;
-        if (std::endian::native == std::endian::little && offset <= 0xFFF8 && at + 8 <= memory_size) {
+        if (offset <= 0xFFF8 && at + 8 <= memory_size) {
             std::memcpy(&value, bytes_.data() + at, 8);
             return value;
         }
@@ -70,25 +81,50 @@ public:
     }
     void write64(std::uint16_t segment, std::uint16_t offset, std::uint64_t value) {
         const std::uint32_t at = linear(segment, offset);
-        if (std::endian::native == std::endian::little && offset <= 0xFFF8 && at + 8 <= memory_size) {
+        if (offset <= 0xFFF8 && at + 8 <= memory_size) {
             std::memcpy(bytes_.data() + at, &value, 8);
             return;
         }
         for (unsigned k = 0; k < 8; ++k) write8(segment, std::uint16_t(offset + k), std::uint8_t(value >> (8 * k)));
     }
 
-    // A far pointer that wraps nowhere is one 4-byte access.
-    FarPtr read_far(std::uint16_t segment, std::uint16_t offset) const {
-        const std::uint32_t at = linear(segment, offset);
-        if (offset <= 0xFFFC && at + 4 <= memory_size) {
-            return {std::uint16_t(bytes_[at] | (bytes_[at + 1] << 8)),
-                    std::uint16_t(bytes_[at + 2] | (bytes_[at + 3] << 8))};
+    // Consecutive words (a stack frame, a far pointer), each one access as it
+    // was pushed or stored, with one test for wrapping; offsets wrap within
+    // the segment.
+    template <std::size_t N>
+    std::array<std::uint16_t, N> read_words(std::uint16_t segment, std::uint16_t offset) const {
+        return [&]<std::size_t... k>(std::index_sequence<k...>) {
+            if (const std::uint8_t* at = contiguous_bytes(segment, offset, 2 * N))
+                return std::array<std::uint16_t, N>{load16(at + 2 * k)...};
+            return std::array<std::uint16_t, N>{read16(segment, std::uint16_t(offset + 2 * k))...};
+        }(std::make_index_sequence<N>{});
+    }
+    template <typename... Words>
+    void write_words(std::uint16_t segment, std::uint16_t offset, Words... words) {
+        unsigned k = 0;
+        if (std::uint8_t* at = contiguous_bytes(segment, offset, 2 * sizeof...(Words))) {
+            (store16(at + 2 * k++, std::uint16_t(words)), ...);
+            return;
         }
-        return {read16(segment, offset), read16(segment, std::uint16_t(offset + 2))};
+        (write16(segment, std::uint16_t(offset + 2 * k++), std::uint16_t(words)), ...);
+    }
+    FarPtr read_far(std::uint16_t segment, std::uint16_t offset) const {
+        const auto words = read_words<2>(segment, offset);
+        return {words[0], words[1]};
     }
     void write_far(std::uint16_t segment, std::uint16_t offset, FarPtr value) {
-        write16(segment, offset, value.offset);
-        write16(segment, std::uint16_t(offset + 2), value.segment);
+        write_words(segment, offset, value.offset, value.segment);
+    }
+
+    // The host bytes of `count` bytes at segment:offset when they wrap nowhere
+    // (neither at the segment's end nor at 1 MiB), else null: for hot paths
+    // that move several fields of one structure at once.
+    std::uint8_t* contiguous_bytes(std::uint16_t segment, std::uint16_t offset, std::size_t count) {
+        const std::uint32_t at = linear(segment, offset);
+        return offset + count <= 0x10000 && at + count <= memory_size ? bytes_.data() + at : nullptr;
+    }
+    const std::uint8_t* contiguous_bytes(std::uint16_t segment, std::uint16_t offset, std::size_t count) const {
+        return const_cast<Memory*>(this)->contiguous_bytes(segment, offset, count);
     }
 
     // Block copies in segment:offset space; offsets wrap within the segment.
@@ -103,6 +139,13 @@ public:
     void write_linear(std::uint32_t address, std::span<const std::uint8_t> data);
 
 private:
+    static std::uint16_t load16(const std::uint8_t* at) {
+        std::uint16_t value;
+        std::memcpy(&value, at, 2);
+        return value;
+    }
+    static void store16(std::uint8_t* at, std::uint16_t value) { std::memcpy(at, &value, 2); }
+
     std::array<std::uint8_t, memory_size> bytes_{};
 };
 

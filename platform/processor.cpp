@@ -17,18 +17,20 @@ std::string hex4(unsigned value) {
 }  // namespace
 
 void Machine::far_return(std::uint16_t discard) {
-    regs_.ip = pop16();
-    regs_.cs = pop16();
-    regs_.sp = std::uint16_t(regs_.sp + discard);
+    const FarPtr back = memory_->read_far(regs_.ss, regs_.sp);
+    regs_.ip = back.offset;
+    regs_.cs = back.segment;
+    regs_.sp = std::uint16_t(regs_.sp + 4 + discard);
 }
 
 void Machine::run() {
     for (;;) {
-        if (uart_->receive_interrupt_on()) uart_->poll();
+        if (serial_polling_) uart_->poll();
         if (std::uint8_t number = 0; interrupt_requested_ && take_pending_interrupt(number)) {
             interrupt(number);
             continue;
         }
+    next_instruction:
         const std::uint16_t cs = regs_.cs;
         const std::uint16_t ip = regs_.ip;
         // The longest instruction here has five bytes: one read fetches them all
@@ -40,8 +42,7 @@ void Machine::run() {
         switch (opcode) {
         case host_escape_opcode:
             if (code(1) != host_escape_modrm) break;
-            regs_.ip = std::uint16_t(ip + host_escape_size);
-            host_entries_.call(code16(2), *this);
+            enter_host_escape(code16(2));
             if (stop_requested_) {
                 stop_requested_ = false;
                 return;
@@ -50,7 +51,8 @@ void Machine::run() {
         case 0xCD:  // int imm8
             regs_.ip = std::uint16_t(ip + 2);
             interrupt(code(1));
-            continue;
+            // IF is clear now: no interrupt can come in before the handler's first instruction.
+            goto next_instruction;
         case 0xCF:  // iret
             iret();
             continue;
@@ -124,8 +126,7 @@ bool Machine::run_host_routine_and_iret() {
     const auto code = [&](unsigned k) { return memory_->read8(cs, std::uint16_t(ip + k)); };
     if (code(0) != host_escape_opcode || code(1) != host_escape_modrm || code(host_escape_size) != 0xCF) return false;
     const auto behind = std::uint16_t(ip + host_escape_size);
-    regs_.ip = behind;
-    host_entries_.call(memory_->read16(cs, std::uint16_t(ip + 2)), *this);
+    enter_host_escape(memory_->read16(cs, std::uint16_t(ip + 2)));
     if (stop_requested_ || regs_.cs != cs || regs_.ip != behind) return false;
     iret();
     return regs_.cs == stop_address_.segment && regs_.ip == stop_address_.offset;

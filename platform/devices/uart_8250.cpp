@@ -124,6 +124,7 @@ void Uart8250::write(std::uint16_t offset, std::uint8_t value) {
     default:
         return;  // the status registers take no writes
     }
+    machine_.set_serial_polling(receive_interrupt_on());
     poll();
 }
 

@@ -36,7 +36,14 @@ void dispatcher(platform::Machine& machine, Runtime& runtime) {
         throw MachineFault(text);
     }
     // Through the table in the library's own segment, as the near return into the handler would go.
-    r.ip = memory.read16(library_seg, std::uint16_t(library_layout::service_table + 2 * number));
+    const std::uint16_t handler = memory.read16(library_seg, std::uint16_t(library_layout::service_table + 2 * number));
+    r.ip = handler;
+    // Where the handler is the service's own escape, it runs now, as the machine would run it next.
+    if (!machine.boundary_quiet()) return;
+    const auto code = memory.read_words<2>(library_seg, handler);
+    if (code[0] != host_escape_word || code[1] != library_entry::service_first + number) return;
+    r.ip = std::uint16_t(handler + host_escape_size);
+    runtime.run_service(number);
 }
 }  // namespace
 

@@ -11,9 +11,8 @@ namespace runtime::numbers {
 namespace {
 
 void finish_binary(Runtime& runtime, RealResult result, StatusErrorRule rule) {
-    set_arg(runtime, result.value);
     store_status(runtime, result.status);
-    real_pop(runtime);
+    real_pop_onto(runtime, result.value);
     raise_status_error(runtime, rule);
 }
 

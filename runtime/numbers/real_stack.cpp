@@ -1,21 +1,57 @@
 #include "runtime/numbers/real_stack.hpp"
 
+#include <cstring>
+
 namespace runtime::numbers {
 
 namespace {
 
-std::uint16_t slot(unsigned k) { return std::uint16_t(work_area::real_stack + 8 * k); }
+// The popped-real field lies just below slot 0, so a push or a pop is a move
+// by one slot within the field and slots 0..8.  Slot by slot, in 8-byte
+// moves: each slot was written whole, so its read is forwarded from that write.
+constexpr std::uint16_t area_start = work_area::popped_real;
+constexpr unsigned area_slots = work_area::real_stack_slots + 1;
+constexpr std::size_t area_size = 8 * area_slots;
+static_assert(work_area::real_stack == area_start + 8);
+
+std::uint64_t load(const std::uint8_t* area, unsigned k) {
+    std::uint64_t value;
+    std::memcpy(&value, area + 8 * k, 8);
+    return value;
+}
+void store(std::uint8_t* area, unsigned k, std::uint64_t value) { std::memcpy(area + 8 * k, &value, 8); }
+
+// Runs `move` on the area's bytes in place, or on a copy where the area wraps.
+template <typename Move>
+void move_in_area(Runtime& runtime, Move move) {
+    auto& memory = runtime.memory();
+    if (std::uint8_t* area = memory.contiguous_bytes(runtime.data_seg(), area_start, area_size)) return move(area);
+    std::uint8_t copy[area_size];
+    memory.read_block(runtime.data_seg(), area_start, copy);
+    move(copy);
+    memory.write_block(runtime.data_seg(), area_start, copy);
+}
 
 }  // namespace
 
-// Slots 0..7 move up as one block, as the library's string move does.
 void real_push(Runtime& runtime) {
-    runtime.memory().move_block(runtime.data_seg(), slot(1), slot(0), (work_area::real_stack_slots - 1) * 8);
+    move_in_area(runtime, [](std::uint8_t* area) {
+        for (unsigned k = area_slots - 1; k > 1; --k) store(area, k, load(area, k - 1));
+    });
 }
 
 void real_pop(Runtime& runtime) {
-    write_real(runtime, work_area::popped_real, fac(runtime));
-    runtime.memory().move_block(runtime.data_seg(), slot(0), slot(1), (work_area::real_stack_slots - 1) * 8);
+    move_in_area(runtime, [](std::uint8_t* area) {
+        for (unsigned k = 0; k + 1 < area_slots; ++k) store(area, k, load(area, k + 1));
+    });
+}
+
+void real_pop_onto(Runtime& runtime, Real value) {
+    move_in_area(runtime, [value](std::uint8_t* area) {
+        store(area, 0, load(area, 1));
+        store(area, 1, value.bits);
+        for (unsigned k = 2; k + 1 < area_slots; ++k) store(area, k, load(area, k + 1));
+    });
 }
 
 }  // namespace runtime::numbers

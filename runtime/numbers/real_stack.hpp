@@ -28,6 +28,8 @@ inline void set_arg(Runtime& runtime, Real value) { write_real(runtime, work_are
 void real_push(Runtime& runtime);
 // Slots 1..8 move to 0..7; the old top goes to the popped-real field.
 void real_pop(Runtime& runtime);
+// `value` stored into slot 1, then a pop: the same bytes in one move.
+void real_pop_onto(Runtime& runtime, Real value);
 // A push that leaves the old top in both slot 0 and slot 1.
 inline void real_dup(Runtime& runtime) { real_push(runtime); }
 
