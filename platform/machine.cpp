@@ -28,8 +28,9 @@ std::string hex2(unsigned value) {
 }  // namespace
 
 Machine::Machine(MachineConfig config) : config_(std::move(config)) {
-    stop_address_ = add_rom_routine(rom_entry::stop, "stop", [](Machine& m) { m.request_stop(); },
-                                    std::span<const std::uint8_t>{});
+    stop_address_ = add_rom_routine(
+        rom_entry::stop, "stop", [](void*, Machine& m, HostEntryId) { m.request_stop(); }, nullptr,
+        std::span<const std::uint8_t>{});
 
     // Until a handler is installed, an interrupt names itself as a fault;
     // INTO and Ctrl-Break are answered as the BIOS and DOS would.
@@ -108,12 +109,22 @@ Machine::~Machine() = default;
 
 FarPtr Machine::add_rom_routine(HostEntryId id, std::string name, HostRoutine routine,
                                 std::span<const std::uint8_t> tail) {
+    host_entries_.define(id, std::move(name), std::move(routine));
+    return place_rom_escape(id, tail);
+}
+
+FarPtr Machine::add_rom_routine(HostEntryId id, std::string name, HostFunction function, void* context,
+                                std::span<const std::uint8_t> tail) {
+    host_entries_.define(id, std::move(name), function, context);
+    return place_rom_escape(id, tail);
+}
+
+FarPtr Machine::place_rom_escape(HostEntryId id, std::span<const std::uint8_t> tail) {
     const FarPtr address{rom_next_offset_, layout::rom_seg};
     const auto escape = host_escape(id);
     memory_->write_block(address.segment, address.offset, escape);
     memory_->write_block(address.segment, std::uint16_t(address.offset + escape.size()), tail);
     rom_next_offset_ = std::uint16_t(rom_next_offset_ + escape.size() + tail.size());
-    host_entries_.define(id, std::move(name), std::move(routine));
     return address;
 }
 

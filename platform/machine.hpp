@@ -132,6 +132,9 @@ public:
     // by `tail` (by default an IRET, the ending of an interrupt handler).
     FarPtr add_rom_routine(HostEntryId id, std::string name, HostRoutine routine,
                            std::span<const std::uint8_t> tail = iret_tail);
+    // The same for a routine on a path taken very often (the stop entry, the video BIOS's dots).
+    FarPtr add_rom_routine(HostEntryId id, std::string name, HostFunction function, void* context,
+                           std::span<const std::uint8_t> tail = iret_tail);
 
     // Console output through DOS reaches here: kept in the transcript and
     // handed to every listener (the text screen, a front end).
@@ -198,6 +201,7 @@ private:
         host_entries_.call(id, *this);
     }
     bool run_host_routine_and_iret();
+    FarPtr place_rom_escape(HostEntryId id, std::span<const std::uint8_t> tail);
 
     MachineConfig config_;
     std::unique_ptr<Memory> memory_ = std::make_unique<Memory>();

@@ -9,10 +9,10 @@
 namespace platform {
 
 namespace {
-std::string hex4(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04X", value & 0xFFFF);
-    return text;
+[[noreturn, gnu::cold, gnu::noinline]] void no_cpu_core(std::uint16_t cs, std::uint16_t ip, std::uint8_t opcode) {
+    char text[96];
+    std::snprintf(text, sizeof text, "no CPU core to execute guest code at %04X:%04X (opcode %02Xh)", cs, ip, opcode);
+    throw MachineFault(text);
 }
 }  // namespace
 
@@ -81,9 +81,10 @@ void Machine::run() {
             continue;
         case 0xB8: case 0xB9: case 0xBA: case 0xBB:
         case 0xBC: case 0xBD: case 0xBE: case 0xBF: {  // mov r16, imm16
-            std::uint16_t* const word_registers[] = {&regs_.ax, &regs_.cx, &regs_.dx, &regs_.bx,
-                                                     &regs_.sp, &regs_.bp, &regs_.si, &regs_.di};
-            *word_registers[opcode - 0xB8] = code16(1);
+            static constexpr std::uint16_t Registers::*word_registers[] = {
+                &Registers::ax, &Registers::cx, &Registers::dx, &Registers::bx,
+                &Registers::sp, &Registers::bp, &Registers::si, &Registers::di};
+            regs_.*word_registers[opcode - 0xB8] = code16(1);
             regs_.ip = std::uint16_t(ip + 3);
             continue;
         }
@@ -101,8 +102,7 @@ void Machine::run() {
         default:
             break;
         }
-        throw MachineFault("no CPU core to execute guest code at " + hex4(cs) + ":" + hex4(ip) + " (opcode " +
-                           hex4(opcode).substr(2) + "h)");
+        no_cpu_core(cs, ip, opcode);
     }
 }
 

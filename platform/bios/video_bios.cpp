@@ -21,8 +21,10 @@ constexpr std::uint8_t xor_dot = 0x80;
 }  // namespace
 
 VideoBios::VideoBios(Machine& machine, Lcd& lcd, TextConsole& console) : lcd_(lcd), console_(console) {
-    machine.set_vector(0x10, machine.add_rom_routine(rom_entry::bios_video, "video BIOS (int 10h)",
-                                                     [this](Machine& m) { handle(m); }));
+    machine.set_vector(0x10, machine.add_rom_routine(
+                                 rom_entry::bios_video, "video BIOS (int 10h)",
+                                 [](void* bios, Machine& m, HostEntryId) { static_cast<VideoBios*>(bios)->handle(m); },
+                                 this));
 }
 
 void VideoBios::handle(Machine& machine) {

@@ -1,6 +1,7 @@
 #include "runtime/numbers/real_stack.hpp"
 
 #include <cstring>
+#include <utility>
 
 namespace runtime::numbers {
 
@@ -21,6 +22,20 @@ std::uint64_t load(const std::uint8_t* area, unsigned k) {
 }
 void store(std::uint8_t* area, unsigned k, std::uint64_t value) { std::memcpy(area + 8 * k, &value, 8); }
 
+// Slots first..last-1 of the area move by `by` (+1 up, -1 down), in the
+// order that reads each slot before it is overwritten.  Written out, not as
+// a loop: the compiler would make a loop of it a block move in wider loads.
+template <unsigned first, unsigned last, int by>
+void move_slots(std::uint8_t* area) {
+    [area]<unsigned... k>(std::integer_sequence<unsigned, k...>) {
+        if constexpr (by < 0) {
+            (store(area, first + k - 1, load(area, first + k)), ...);
+        } else {
+            (store(area, last - k, load(area, last - 1 - k)), ...);
+        }
+    }(std::make_integer_sequence<unsigned, last - first>{});
+}
+
 // Runs `move` on the area's bytes in place, or on a copy where the area wraps.
 template <typename Move>
 void move_in_area(Runtime& runtime, Move move) {
@@ -35,22 +50,18 @@ void move_in_area(Runtime& runtime, Move move) {
 }  // namespace
 
 void real_push(Runtime& runtime) {
-    move_in_area(runtime, [](std::uint8_t* area) {
-        for (unsigned k = area_slots - 1; k > 1; --k) store(area, k, load(area, k - 1));
-    });
+    move_in_area(runtime, [](std::uint8_t* area) { move_slots<1, area_slots - 1, +1>(area); });
 }
 
 void real_pop(Runtime& runtime) {
-    move_in_area(runtime, [](std::uint8_t* area) {
-        for (unsigned k = 0; k + 1 < area_slots; ++k) store(area, k, load(area, k + 1));
-    });
+    move_in_area(runtime, [](std::uint8_t* area) { move_slots<1, area_slots, -1>(area); });
 }
 
 void real_pop_onto(Runtime& runtime, Real value) {
     move_in_area(runtime, [value](std::uint8_t* area) {
         store(area, 0, load(area, 1));
         store(area, 1, value.bits);
-        for (unsigned k = 2; k + 1 < area_slots; ++k) store(area, k, load(area, k + 1));
+        move_slots<3, area_slots, -1>(area);
     });
 }
 
