@@ -3,6 +3,7 @@
 #include <csignal>
 #include <clocale>
 #include <cstdlib>
+#include <stdexcept>
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
 
@@ -37,10 +38,15 @@ std::string braille(char32_t dots) {
 }
 }  // namespace
 
-TerminalUi::TerminalUi(platform::Machine& machine, Keymap keymap, std::vector<std::string> legend)
+TerminalUi::TerminalUi(platform::Machine& machine, Keymap keymap, std::vector<std::string> legend, TerminalStreams terminal)
     : machine_(machine), keymap_(std::move(keymap)), legend_(std::move(legend)) {
     std::setlocale(LC_ALL, "");
-    initscr();
+    if (terminal.output) {
+        screen_ = newterm(terminal.type, terminal.output, terminal.input ? terminal.input : stdin);
+        if (!screen_) throw std::runtime_error(std::string("cannot use a terminal of type ") + (terminal.type ? terminal.type : "$TERM"));
+    } else {
+        initscr();
+    }
     raw();
     noecho();
     keypad(stdscr, TRUE);
@@ -52,6 +58,7 @@ TerminalUi::TerminalUi(platform::Machine& machine, Keymap keymap, std::vector<st
 
 TerminalUi::~TerminalUi() {
     endwin();
+    if (screen_) delscreen(screen_);
     for (int signal_number : {SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
         std::signal(signal_number, SIG_DFL);
 }
@@ -109,6 +116,11 @@ void TerminalUi::draw() {
     refresh();
 }
 
+void TerminalUi::redraw() {
+    clearok(curscr, TRUE);
+    draw();
+}
+
 std::optional<std::uint16_t> TerminalUi::palmtop_key(int curses_status, std::uint32_t key_code) {
     if (curses_status == KEY_CODE_YES) {
         if (key_code >= unsigned(KEY_F(1)) && key_code <= unsigned(KEY_F(10)))
@@ -150,7 +162,7 @@ void TerminalUi::wait_for_keys(bool blocking) {
         const int status = get_wch(&key_code);
         if (status == ERR) return;
         if (status == KEY_CODE_YES && key_code == KEY_RESIZE) {
-            draw();
+            redraw();
             continue;
         }
         if (status == OK && key_code == leave_character) throw LeaveRequested{};

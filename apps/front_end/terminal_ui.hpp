@@ -7,6 +7,7 @@
 // blocking read waits for a key).  The terminal is restored on every way
 // out: the object's end, the leave key, SIGTERM and fatal signals.
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,7 +15,17 @@
 
 #include "platform/machine.hpp"
 
+struct screen;  // a curses screen
+
 namespace apps {
+
+// The terminal to draw on: by default the process's own (standard input and
+// output, TERM); otherwise these streams, as a terminal of `type`.
+struct TerminalStreams {
+    std::FILE* output = nullptr;
+    std::FILE* input = nullptr;
+    const char* type = nullptr;
+};
 
 class TerminalUi {
 public:
@@ -26,12 +37,16 @@ public:
     // How a typed key reaches the program while no line is being edited (the
     // palmtop's cursor hidden); nothing = the key as it is.
     using Keymap = std::function<std::optional<std::uint16_t>(std::uint16_t bios_key)>;
-    TerminalUi(platform::Machine& machine, Keymap keymap, std::vector<std::string> legend = {});
+    TerminalUi(platform::Machine& machine, Keymap keymap, std::vector<std::string> legend = {},
+               TerminalStreams terminal = {});
     ~TerminalUi();
     TerminalUi(const TerminalUi&) = delete;
     TerminalUi& operator=(const TerminalUi&) = delete;
 
     void draw();
+    // Draws everything anew, not only what changed since the last draw (after
+    // the terminal was resized or disturbed).
+    void redraw();
     // Draws the screen and reads what the user typed: a blocking read waits
     // for a key, a poll only a few milliseconds.
     void wait_for_keys(bool blocking);
@@ -44,6 +59,7 @@ public:
 private:
 
     platform::Machine& machine_;
+    ::screen* screen_ = nullptr;  // the curses screen made for given streams
     Keymap keymap_;
     std::vector<std::string> legend_;
     std::string status_;
