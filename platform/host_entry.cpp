@@ -5,26 +5,38 @@
 namespace platform {
 
 void HostEntries::define(HostEntryId id, std::string name, HostRoutine routine) {
-    slot(id) = Entry{std::move(name), std::move(routine)};
+    Block& block = block_for(id);
+    const std::size_t k = id % block_size;
+    block.names[k] = std::move(name);
+    block.routines[k] = std::move(routine);
+    block.callable[k] = block.routines[k] ? Callable{&run_routine, &block.routines[k]} : Callable{};
 }
 
 void HostEntries::define(HostEntryId id, std::string name, HostFunction function, void* context) {
-    slot(id) = Entry{std::move(name), nullptr, function, context};
+    Block& block = block_for(id);
+    const std::size_t k = id % block_size;
+    block.names[k] = std::move(name);
+    block.routines[k] = nullptr;
+    block.callable[k] = function ? Callable{function, context} : Callable{};
 }
 
 const std::string& HostEntries::name(HostEntryId id) const {
     static const std::string unknown = "(undefined)";
-    return defined(id) ? find(id)->name : unknown;
+    return defined(id) ? find_block(id)->names[id % block_size] : unknown;
 }
 
-HostEntries::Entry& HostEntries::slot(HostEntryId id) {
+HostEntries::Block& HostEntries::block_for(HostEntryId id) {
     if (id >= host_entry_range::end) throw MachineFault("host entry " + std::to_string(id) + " is out of range");
     auto& block = blocks_[id / block_size];
     if (!block) block = std::make_unique<Block>();
-    return (*block)[id % block_size];
+    return *block;
 }
 
-void HostEntries::undefined(HostEntryId id) {
+void HostEntries::run_routine(void* routine, Machine& machine, HostEntryId) {
+    (*static_cast<HostRoutine*>(routine))(machine);
+}
+
+void HostEntries::undefined(void*, Machine&, HostEntryId id) {
     throw MachineFault("guest code executes undefined host entry " + std::to_string(id));
 }
 

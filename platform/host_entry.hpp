@@ -46,36 +46,40 @@ public:
     void define(HostEntryId id, std::string name, HostRoutine routine);
     void define(HostEntryId id, std::string name, HostFunction function, void* context);
     bool defined(HostEntryId id) const {
-        const Entry* entry = find(id);
-        return entry && (entry->function != nullptr || entry->routine != nullptr);
+        const Block* block = find_block(id);
+        return block && block->callable[id % block_size].function != &undefined;
     }
     const std::string& name(HostEntryId id) const;
     void call(HostEntryId id, Machine& machine) const {
-        if (const Entry* entry = find(id)) {
-            if (entry->function != nullptr) return entry->function(entry->context, machine, id);
-            if (entry->routine != nullptr) return entry->routine(machine);
+        if (const Block* block = find_block(id)) [[likely]] {
+            const Callable& entry = block->callable[id % block_size];
+            return entry.function(entry.context, machine, id);
         }
-        undefined(id);
+        undefined(nullptr, machine, id);
     }
 
 private:
-    [[noreturn]] static void undefined(HostEntryId id);
+    [[noreturn]] static void undefined(void* context, Machine& machine, HostEntryId id);
+    // Runs a HostRoutine: the context is the routine.
+    static void run_routine(void* routine, Machine& machine, HostEntryId id);
 
-    struct Entry {
-        std::string name;
-        HostRoutine routine;
-        HostFunction function = nullptr;
+    // What a call needs, kept apart from the names and routines so that the
+    // entries on a hot path share few cache lines.
+    struct Callable {
+        HostFunction function = &undefined;
         void* context = nullptr;
     };
     // The ids are few and clustered: blocks of 256 entries are made as ids in them are defined.
     static constexpr std::size_t block_size = 256;
-    using Block = std::array<Entry, block_size>;
-    const Entry* find(HostEntryId id) const {
-        if (id >= host_entry_range::end) return nullptr;
-        const Block* block = blocks_[id / block_size].get();
-        return block ? &(*block)[id % block_size] : nullptr;
+    struct Block {
+        std::array<Callable, block_size> callable{};
+        std::array<std::string, block_size> names{};
+        std::array<HostRoutine, block_size> routines{};
+    };
+    const Block* find_block(HostEntryId id) const {
+        return id < host_entry_range::end ? blocks_[id / block_size].get() : nullptr;
     }
-    Entry& slot(HostEntryId id);
+    Block& block_for(HostEntryId id);
 
     std::array<std::unique_ptr<Block>, host_entry_range::end / block_size> blocks_{};
 };

@@ -123,10 +123,10 @@ bool Machine::run_host_routine_and_iret() {
     // changes its return address) goes on in run() exactly where it stands.
     const std::uint16_t cs = regs_.cs;
     const std::uint16_t ip = regs_.ip;
-    const auto code = [&](unsigned k) { return memory_->read8(cs, std::uint16_t(ip + k)); };
-    if (code(0) != host_escape_opcode || code(1) != host_escape_modrm || code(host_escape_size) != 0xCF) return false;
+    const auto code = memory_->read_words<3>(cs, ip);  // the escape, its id, the IRET in the low byte
+    if (code[0] != host_escape_word || std::uint8_t(code[2]) != 0xCF) return false;
     const auto behind = std::uint16_t(ip + host_escape_size);
-    enter_host_escape(memory_->read16(cs, std::uint16_t(ip + 2)));
+    enter_host_escape(code[1]);
     if (stop_requested_ || regs_.cs != cs || regs_.ip != behind) return false;
     iret();
     return regs_.cs == stop_address_.segment && regs_.ip == stop_address_.offset;

@@ -60,9 +60,7 @@ void VideoBios::handle(Machine& machine) {
         return;
     }
     case 0x0C: {  // write the dot at CX, DX: AL bit 0 its value, bit 7 set = exclusive-or it in
-        const bool value = r.al() & 1;
-        const bool old = lcd_.pixel(r.cx, r.dx);
-        lcd_.set_pixel(r.cx, r.dx, (r.al() & xor_dot) ? old != value : value);
+        lcd_.write_dot(r.cx, r.dx, r.al() & 1, r.al() & xor_dot);
         return;
     }
     case 0x0D:  // read the dot at CX, DX into AL

@@ -33,6 +33,15 @@ void Lcd::set_pixel(int x, int y, bool set) {
     memory_.write8(address, std::uint8_t(set ? old | dot_mask(x) : old & ~dot_mask(x)));
 }
 
+void Lcd::write_dot(int x, int y, bool value, bool exclusive) {
+    if (!inside(x, y)) return;
+    const std::uint32_t address = byte_address(x, y);
+    const std::uint8_t old = memory_.read8(address);
+    const std::uint8_t mask = dot_mask(x);
+    const bool set = exclusive ? ((old & mask) != 0) != value : value;
+    memory_.write8(address, std::uint8_t(set ? old | mask : old & ~mask));
+}
+
 void Lcd::clear_display_memory() { memory_.fill(display_segment, 0, display_bytes, 0); }
 
 bool Lcd::visible_dot(int x, int y) const {

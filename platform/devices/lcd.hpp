@@ -33,6 +33,8 @@ public:
     // and ignore writes.
     bool pixel(int x, int y) const;
     void set_pixel(int x, int y, bool set);
+    // The BIOS's dot write: `value`, or the dot exclusive-or `value`.
+    void write_dot(int x, int y, bool value, bool exclusive);
     void clear_display_memory();
 
     // The dot as the display shows it now, in either mode.
