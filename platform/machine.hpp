@@ -94,7 +94,8 @@ public:
     }
     // INT n: push FLAGS, CS, IP; clear IF and TF; jump through the vector
     // (The frame is written as one: the same words at the same places.)
-    void interrupt(std::uint8_t number) {
+    // Answers where it went.
+    FarPtr interrupt(std::uint8_t number) {
         const auto frame = std::uint16_t(regs_.sp - 6);
         memory_->write_words(regs_.ss, frame, regs_.ip, regs_.cs, regs_.flags);
         regs_.sp = frame;
@@ -102,6 +103,7 @@ public:
         const FarPtr target = vector(number);
         regs_.cs = target.segment;
         regs_.ip = target.offset;
+        return target;
     }
     // IRET: pop IP, CS, FLAGS
     void iret() {
@@ -200,7 +202,7 @@ private:
         regs_.ip = std::uint16_t(regs_.ip + host_escape_size);
         host_entries_.call(id, *this);
     }
-    bool run_host_routine_and_iret();
+    bool run_host_handler(FarPtr handler);
     FarPtr place_rom_escape(HostEntryId id, std::span<const std::uint8_t> tail);
 
     MachineConfig config_;

@@ -50,9 +50,13 @@ void Machine::run() {
             continue;
         case 0xCD:  // int imm8
             regs_.ip = std::uint16_t(ip + 2);
-            interrupt(code(1));
             // IF is clear now: no interrupt can come in before the handler's first instruction.
-            goto next_instruction;
+            if (!run_host_handler(interrupt(code(1)))) goto next_instruction;
+            if (stop_requested_) {
+                stop_requested_ = false;
+                return;
+            }
+            continue;
         case 0xCF:  // iret
             iret();
             continue;
@@ -110,26 +114,26 @@ void Machine::call_interrupt(std::uint8_t number) {
     const FarPtr resume{regs_.ip, regs_.cs};
     regs_.cs = stop_address_.segment;
     regs_.ip = stop_address_.offset;
-    interrupt(number);
-    if (!run_host_routine_and_iret()) run();
+    const bool returned = run_host_handler(interrupt(number)) && !stop_requested_ &&
+                          regs_.cs == stop_address_.segment && regs_.ip == stop_address_.offset;
+    if (!returned) run();
     regs_.cs = resume.segment;
     regs_.ip = resume.offset;
 }
 
-bool Machine::run_host_routine_and_iret() {
-    // The common case, a ROM routine whose tail is the IRET behind its escape,
-    // is carried out here without stepping through the escape, the IRET and the
-    // stop entry; anything else (other code, a routine that moves execution or
-    // changes its return address) goes on in run() exactly where it stands.
-    const std::uint16_t cs = regs_.cs;
-    const std::uint16_t ip = regs_.ip;
-    const auto code = memory_->read_words<3>(cs, ip);  // the escape, its id, the IRET in the low byte
-    if (code[0] != host_escape_word || std::uint8_t(code[2]) != 0xCF) return false;
-    const auto behind = std::uint16_t(ip + host_escape_size);
+bool Machine::run_host_handler(FarPtr handler) {
+    // The common handler, a ROM routine whose tail is the IRET behind its
+    // escape, is carried out here without stepping through the escape and the
+    // IRET; what the routine changes (where execution goes, a stop, interrupts
+    // let in before the IRET) is left to run() exactly where it stands.
+    const auto code = memory_->read_words<2>(handler.segment, handler.offset);
+    if (code[0] != host_escape_word) return false;
+    const auto behind = std::uint16_t(handler.offset + host_escape_size);
     enter_host_escape(code[1]);
-    if (stop_requested_ || regs_.cs != cs || regs_.ip != behind) return false;
-    iret();
-    return regs_.cs == stop_address_.segment && regs_.ip == stop_address_.offset;
+    if (!stop_requested_ && regs_.cs == handler.segment && regs_.ip == behind && boundary_quiet() &&
+        memory_->read8(handler.segment, behind) == 0xCF)
+        iret();
+    return true;
 }
 
 }  // namespace platform
