@@ -19,31 +19,33 @@ std::string service_label(std::uint8_t number) {
     return std::string("service ") + text + " " + service_name(number);
 }
 
+[[noreturn, gnu::cold, gnu::noinline]] void no_such_service(std::uint8_t number) {
+    char text[64];
+    std::snprintf(text, sizeof text, "service byte %02Xh names no service", number);
+    throw platform::MachineFault(text);
+}
+
 void dispatcher(platform::Machine& machine, Runtime& runtime) {
     using namespace platform;
     Registers& r = machine.regs();
     Memory& memory = machine.memory();
-    r.set_flag(flag::interrupt, true);
-    const std::uint16_t library_seg = r.cs;
-    const FarPtr caller = memory.read_far(r.ss, r.sp);
+    const std::uint16_t library_seg = r.cs, ss = r.ss, sp = r.sp;
+    r.flags = std::uint16_t(r.flags | flag::interrupt);
+    const FarPtr caller = memory.read_far(ss, sp);
     const std::uint8_t number = memory.read8(caller.segment, caller.offset);
-    memory.write16(r.ss, r.sp, std::uint16_t(caller.offset + 1));
+    memory.write16(ss, sp, std::uint16_t(caller.offset + 1));
     r.es = caller.segment;
     runtime.set_library_seg(library_seg);
-    if (number >= service_count) {
-        char text[64];
-        std::snprintf(text, sizeof text, "service byte %02Xh names no service", number);
-        throw MachineFault(text);
-    }
+    if (number >= service_count) [[unlikely]] no_such_service(number);
     // Through the table in the library's own segment, as the near return into the handler would go.
     const std::uint16_t handler = memory.read16(library_seg, std::uint16_t(library_layout::service_table + 2 * number));
-    r.ip = handler;
     // Where the handler is the service's own escape, it runs now, as the machine would run it next.
-    if (!machine.boundary_quiet()) return;
     const auto code = memory.read_words<2>(library_seg, handler);
-    if (code[0] != host_escape_word || code[1] != library_entry::service_first + number) return;
-    r.ip = std::uint16_t(handler + host_escape_size);
-    runtime.run_service(number);
+    if (code[0] == host_escape_word && code[1] == library_entry::service_first + number && machine.boundary_quiet()) {
+        r.ip = std::uint16_t(handler + host_escape_size);
+        return runtime.run_service(number);
+    }
+    r.ip = handler;
 }
 }  // namespace
 
