@@ -14,6 +14,12 @@ std::uint16_t label_reached(const platform::Machine& machine) {
     return std::uint16_t(machine.regs().ip - platform::host_escape_size);
 }
 
+[[noreturn, gnu::cold, gnu::noinline]] void registers_not_kept(std::uint8_t service) {
+    char text[96];
+    std::snprintf(text, sizeof text, "service %02Xh did not keep BP, DS and SS", service);
+    throw platform::MachineFault(text);
+}
+
 void define_label_entries(platform::Machine& machine) {
     auto& entries = machine.host_entries();
     if (!entries.defined(label_entry::jump_target))
@@ -47,11 +53,7 @@ void Basic::call(std::uint8_t service, std::span<const std::uint8_t> inline_oper
     const std::uint16_t bp = r.bp, ds = r.ds, ss = r.ss;
     run_window();
     // Compiled code keeps its frame pointer and segments across every call.
-    if (r.bp != bp || r.ds != ds || r.ss != ss) {
-        char text[96];
-        std::snprintf(text, sizeof text, "service %02Xh did not keep BP, DS and SS", service);
-        throw platform::MachineFault(text);
-    }
+    if (r.bp != bp || r.ds != ds || r.ss != ss) [[unlikely]] registers_not_kept(service);
 }
 
 void Basic::interrupt(std::uint8_t number) {

@@ -5,6 +5,7 @@
 
 #include "platform/devices/uart_8250.hpp"
 #include "platform/machine.hpp"
+#include "platform/rom_entries.hpp"
 
 namespace platform {
 
@@ -42,6 +43,10 @@ void Machine::run() {
         switch (opcode) {
         case host_escape_opcode:
             if (code(1) != host_escape_modrm) break;
+            if (code16(2) == rom_entry::stop) {  // what the stop entry's routine asks for, done here
+                regs_.ip = std::uint16_t(ip + host_escape_size);
+                return;
+            }
             enter_host_escape(code16(2));
             if (stop_requested_) {
                 stop_requested_ = false;
