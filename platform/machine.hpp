@@ -202,6 +202,9 @@ private:
         regs_.ip = std::uint16_t(regs_.ip + host_escape_size);
         host_entries_.call(id, *this);
     }
+    // After an INT: the host escape at `handler` runs at once, and the IRET
+    // behind it too when the routine returns there and the boundary lets
+    // nothing in first; false, doing nothing, when `handler` holds other code.
     bool run_host_handler(FarPtr handler);
     FarPtr place_rom_escape(HostEntryId id, std::span<const std::uint8_t> tail);
 

@@ -5,18 +5,12 @@
 
 namespace platform {
 
-namespace {
-// A block that wraps neither at the segment's end nor at 1 MiB is one plain copy.
-bool contiguous(std::uint16_t segment, std::uint16_t offset, std::size_t size) {
-    return offset + size <= 0x10000 && linear(segment, offset) + size <= memory_size;
-}
-}  // namespace
-
-// memcpy and memmove want valid pointers even for no bytes.
+// A block that wraps neither at the segment's end nor at 1 MiB is one plain
+// copy; memcpy and memmove want valid pointers even for no bytes.
 void Memory::read_block(std::uint16_t segment, std::uint16_t offset, std::span<std::uint8_t> out) const {
     if (out.empty()) return;
-    if (contiguous(segment, offset, out.size())) {
-        std::memcpy(out.data(), bytes_.data() + linear(segment, offset), out.size());
+    if (const std::uint8_t* at = contiguous_bytes(segment, offset, out.size())) {
+        std::memcpy(out.data(), at, out.size());
         return;
     }
     for (std::size_t i = 0; i < out.size(); ++i) out[i] = read8(segment, std::uint16_t(offset + i));
@@ -24,8 +18,8 @@ void Memory::read_block(std::uint16_t segment, std::uint16_t offset, std::span<s
 
 void Memory::write_block(std::uint16_t segment, std::uint16_t offset, std::span<const std::uint8_t> data) {
     if (data.empty()) return;
-    if (contiguous(segment, offset, data.size())) {
-        std::memcpy(bytes_.data() + linear(segment, offset), data.data(), data.size());
+    if (std::uint8_t* at = contiguous_bytes(segment, offset, data.size())) {
+        std::memcpy(at, data.data(), data.size());
         return;
     }
     for (std::size_t i = 0; i < data.size(); ++i) write8(segment, std::uint16_t(offset + i), data[i]);
@@ -33,8 +27,10 @@ void Memory::write_block(std::uint16_t segment, std::uint16_t offset, std::span<
 
 void Memory::move_block(std::uint16_t segment, std::uint16_t to, std::uint16_t from, std::size_t count) {
     if (count == 0) return;
-    if (contiguous(segment, to, count) && contiguous(segment, from, count)) {
-        std::memmove(bytes_.data() + linear(segment, to), bytes_.data() + linear(segment, from), count);
+    std::uint8_t* target = contiguous_bytes(segment, to, count);
+    const std::uint8_t* source = contiguous_bytes(segment, from, count);
+    if (target && source) {
+        std::memmove(target, source, count);
         return;
     }
     std::vector<std::uint8_t> buffer(count);

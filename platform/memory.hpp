@@ -46,43 +46,31 @@ public:
     void write8(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
         write8(linear(segment, offset), value);
     }
-    //
     // The fast paths are single host accesses of the emulated access's size:
     // a word read just after a word write is then forwarded from the store
     // instead of waiting for two byte stores to retire.
     std::uint16_t read16(std::uint16_t segment, std::uint16_t offset) const {
-        const std::uint32_t at = linear(segment, offset);
-        if (offset != 0xFFFF && at != address_mask) {
-            std::uint16_t value;
-            std::memcpy(&value, bytes_.data() + at, 2);
-            return value;
-        }
+        if (const std::uint8_t* at = contiguous_bytes(segment, offset, 2)) return load16(at);
         return std::uint16_t(read8(segment, offset) | (read8(segment, std::uint16_t(offset + 1)) << 8));
     }
     void write16(std::uint16_t segment, std::uint16_t offset, std::uint16_t value) {
-        const std::uint32_t at = linear(segment, offset);
-        if (offset != 0xFFFF && at != address_mask) {
-            std::memcpy(bytes_.data() + at, &value, 2);
-            return;
-        }
+        if (std::uint8_t* at = contiguous_bytes(segment, offset, 2)) return store16(at, value);
         write8(segment, offset, std::uint8_t(value));
         write8(segment, std::uint16_t(offset + 1), std::uint8_t(value >> 8));
     }
     // Eight bytes, little-endian: a real as the library stores it.
     std::uint64_t read64(std::uint16_t segment, std::uint16_t offset) const {
-        const std::uint32_t at = linear(segment, offset);
         std::uint64_t value = 0;
-        if (offset <= 0xFFF8 && at + 8 <= memory_size) {
-            std::memcpy(&value, bytes_.data() + at, 8);
+        if (const std::uint8_t* at = contiguous_bytes(segment, offset, 8)) {
+            std::memcpy(&value, at, 8);
             return value;
         }
         for (unsigned k = 0; k < 8; ++k) value |= std::uint64_t(read8(segment, std::uint16_t(offset + k))) << (8 * k);
         return value;
     }
     void write64(std::uint16_t segment, std::uint16_t offset, std::uint64_t value) {
-        const std::uint32_t at = linear(segment, offset);
-        if (offset <= 0xFFF8 && at + 8 <= memory_size) {
-            std::memcpy(bytes_.data() + at, &value, 8);
+        if (std::uint8_t* at = contiguous_bytes(segment, offset, 8)) {
+            std::memcpy(at, &value, 8);
             return;
         }
         for (unsigned k = 0; k < 8; ++k) write8(segment, std::uint16_t(offset + k), std::uint8_t(value >> (8 * k)));

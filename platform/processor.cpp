@@ -5,7 +5,6 @@
 
 #include "platform/devices/uart_8250.hpp"
 #include "platform/machine.hpp"
-#include "platform/rom_entries.hpp"
 
 namespace platform {
 
@@ -43,10 +42,6 @@ void Machine::run() {
         switch (opcode) {
         case host_escape_opcode:
             if (code(1) != host_escape_modrm) break;
-            if (code16(2) == rom_entry::stop) {  // what the stop entry's routine asks for, done here
-                regs_.ip = std::uint16_t(ip + host_escape_size);
-                return;
-            }
             enter_host_escape(code16(2));
             if (stop_requested_) {
                 stop_requested_ = false;
@@ -127,10 +122,8 @@ void Machine::call_interrupt(std::uint8_t number) {
 }
 
 bool Machine::run_host_handler(FarPtr handler) {
-    // The common handler, a ROM routine whose tail is the IRET behind its
-    // escape, is carried out here without stepping through the escape and the
-    // IRET; what the routine changes (where execution goes, a stop, interrupts
-    // let in before the IRET) is left to run() exactly where it stands.
+    // What the routine changes (where execution goes, a stop, interrupts let
+    // in before the IRET) is left to run() exactly where it stands.
     const auto code = memory_->read_words<2>(handler.segment, handler.offset);
     if (code[0] != host_escape_word) return false;
     const auto behind = std::uint16_t(handler.offset + host_escape_size);

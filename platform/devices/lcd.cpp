@@ -26,12 +26,7 @@ bool Lcd::pixel(int x, int y) const {
     return inside(x, y) && (memory_.read8(byte_address(x, y)) & dot_mask(x)) != 0;
 }
 
-void Lcd::set_pixel(int x, int y, bool set) {
-    if (!inside(x, y)) return;
-    const std::uint32_t address = byte_address(x, y);
-    const std::uint8_t old = memory_.read8(address);
-    memory_.write8(address, std::uint8_t(set ? old | dot_mask(x) : old & ~dot_mask(x)));
-}
+void Lcd::set_pixel(int x, int y, bool set) { write_dot(x, y, set, false); }
 
 void Lcd::write_dot(int x, int y, bool value, bool exclusive) {
     if (!inside(x, y)) return;

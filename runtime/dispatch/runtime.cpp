@@ -40,6 +40,8 @@ void dispatcher(platform::Machine& machine, Runtime& runtime) {
     // Through the table in the library's own segment, as the near return into the handler would go.
     const std::uint16_t handler = memory.read16(library_seg, std::uint16_t(library_layout::service_table + 2 * number));
     // Where the handler is the service's own escape, it runs now, as the machine would run it next.
+    // Called from here rather than through the machine's host-entry call, which
+    // would then alternate between dispatcher and service and mispredict.
     const auto code = memory.read_words<2>(library_seg, handler);
     if (code[0] == host_escape_word && code[1] == library_entry::service_first + number && machine.boundary_quiet()) {
         r.ip = std::uint16_t(handler + host_escape_size);
