@@ -123,6 +123,14 @@ public:
     void request_stop() { stop_requested_ = true; }
     // Host code calling guest code: CS:IP are kept, the other registers are results.
     void call_interrupt(std::uint8_t number);
+    // For host code about to call interrupt `number` to have the host routine
+    // `id` do some work: true when the call would go straight into that
+    // routine and straight back (the vector leads to its escape with an IRET
+    // behind, and the boundary lets nothing in).  The frame the call leaves
+    // below the stack is then written and the flags are as its IRET leaves
+    // them, and the caller does the routine's work itself; false, changing
+    // nothing, when the call must be made.
+    bool call_host_routine_in_place(std::uint8_t number, HostEntryId id);
     // Whether the next instruction boundary has nothing to do: no device to
     // poll, no interrupt to let in.  A host routine that passes control
     // straight on to another one (the library's dispatcher to a service) may
@@ -154,6 +162,7 @@ public:
     KeyboardQueue& keyboard() { return keyboard_; }
     Speaker& speaker() { return speaker_; }
     KeyboardBios& keyboard_bios() { return *keyboard_bios_; }
+    VideoBios& video_bios() { return *video_bios_; }
 
     // The keyboard BIOS calls this when a program looks for a key and none is
     // visible; `blocking` for a wait, false for a poll.  The front end may feed

@@ -20,7 +20,8 @@ constexpr std::uint8_t xor_dot = 0x80;
 }
 }  // namespace
 
-VideoBios::VideoBios(Machine& machine, Lcd& lcd, TextConsole& console) : lcd_(lcd), console_(console) {
+VideoBios::VideoBios(Machine& machine, Lcd& lcd, TextConsole& console)
+    : machine_(machine), lcd_(lcd), console_(console) {
     machine.set_vector(0x10, machine.add_rom_routine(
                                  rom_entry::bios_video, "video BIOS (int 10h)",
                                  [](void* bios, Machine& m, HostEntryId) { static_cast<VideoBios*>(bios)->handle(m); },
@@ -59,10 +60,9 @@ void VideoBios::handle(Machine& machine) {
         }
         return;
     }
-    case 0x0C: {  // write the dot at CX, DX: AL bit 0 its value, bit 7 set = exclusive-or it in
-        lcd_.write_dot(r.cx, r.dx, r.al() & 1, r.al() & xor_dot);
+    case 0x0C:
+        write_dot({r.cx, r.dx, r.al()});
         return;
-    }
     case 0x0D:  // read the dot at CX, DX into AL
         r.set_al(lcd_.pixel(r.cx, r.dx) ? 1 : 0);
         return;
@@ -70,5 +70,14 @@ void VideoBios::handle(Machine& machine) {
         not_provided("function", r.ah());
     }
 }
+
+bool VideoBios::write_dots_in_place(std::span<const DotWrite> dots) {
+    if (!machine_.call_host_routine_in_place(0x10, rom_entry::bios_video)) return false;
+    for (const DotWrite dot : dots) write_dot(dot);
+    return true;
+}
+
+// The dot at CX, DX: AL bit 0 its value, bit 7 set = exclusive-or it in.
+void VideoBios::write_dot(DotWrite dot) { lcd_.write_dot(dot.x, dot.y, dot.value & 1, dot.value & xor_dot); }
 
 }  // namespace platform

@@ -3,16 +3,6 @@
 #include "platform/devices/font_6x8.hpp"
 
 namespace platform {
-namespace {
-bool inside(int x, int y) { return x >= 0 && x < Lcd::width_dots && y >= 0 && y < Lcd::height_dots; }
-
-std::uint32_t byte_address(int x, int y) {
-    return linear(Lcd::display_segment, std::uint16_t(y * Lcd::bytes_per_row + x / 8));
-}
-
-std::uint8_t dot_mask(int x) { return std::uint8_t(0x80 >> (x % 8)); }
-}  // namespace
-
 void Lcd::set_mode(Mode mode) {
     mode_ = mode;
     if (mode == Mode::text) {
@@ -27,15 +17,6 @@ bool Lcd::pixel(int x, int y) const {
 }
 
 void Lcd::set_pixel(int x, int y, bool set) { write_dot(x, y, set, false); }
-
-void Lcd::write_dot(int x, int y, bool value, bool exclusive) {
-    if (!inside(x, y)) return;
-    const std::uint32_t address = byte_address(x, y);
-    const std::uint8_t old = memory_.read8(address);
-    const std::uint8_t mask = dot_mask(x);
-    const bool set = exclusive ? ((old & mask) != 0) != value : value;
-    memory_.write8(address, std::uint8_t(set ? old | mask : old & ~mask));
-}
 
 void Lcd::clear_display_memory() { memory_.fill(display_segment, 0, display_bytes, 0); }
 

@@ -34,7 +34,15 @@ public:
     bool pixel(int x, int y) const;
     void set_pixel(int x, int y, bool set);
     // The BIOS's dot write: `value`, or the dot exclusive-or `value`.
-    void write_dot(int x, int y, bool value, bool exclusive);
+    // (Here: a glyph on the graphics screen is 48 of them.)
+    void write_dot(int x, int y, bool value, bool exclusive) {
+        if (!inside(x, y)) return;
+        const std::uint32_t address = byte_address(x, y);
+        const std::uint8_t old = memory_.read8(address);
+        const std::uint8_t mask = dot_mask(x);
+        const bool set = exclusive ? ((old & mask) != 0) != value : value;
+        memory_.write8(address, std::uint8_t(set ? old | mask : old & ~mask));
+    }
     void clear_display_memory();
 
     // The dot as the display shows it now, in either mode.
@@ -43,6 +51,12 @@ public:
     const TextConsole& console() const { return console_; }
 
 private:
+    static bool inside(int x, int y) { return x >= 0 && x < width_dots && y >= 0 && y < height_dots; }
+    static std::uint32_t byte_address(int x, int y) {
+        return linear(display_segment, std::uint16_t(y * bytes_per_row + x / 8));
+    }
+    static std::uint8_t dot_mask(int x) { return std::uint8_t(0x80 >> (x % 8)); }
+
     Memory& memory_;
     TextConsole& console_;
     Mode mode_ = Mode::text;

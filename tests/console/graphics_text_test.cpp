@@ -82,3 +82,50 @@ TEST(GraphicsText, TheCursorWrapsAfterColumn40AndRow8OverwritesItself) {
     EXPECT_EQ(cell(dots, 8, 1), glyph_cell('B')) << "the next character overwrites the start of row 8";
     EXPECT_EQ(cell(dots, 7, 1), glyph_cell(' ')) << "nothing scrolled";
 }
+
+// Unhooked, the BIOS takes a glyph's dot calls at once; hooked, every dot is
+// a call the hook sees.  Both leave the same screen, registers and stack.
+TEST(GraphicsText, AHookOnTheVideoBiosSeesEveryDotAndChangesNothingElse) {
+    struct Outcome {
+        std::vector<std::uint8_t> display, below_stack;
+        platform::Registers regs;
+        int hooked_calls = 0;
+    };
+    const auto run = [](bool hooked) {
+        ScreenProgram program;
+        const auto text = basic::string_constant(program.definition, "Ab_");
+        Outcome outcome;
+        program.run([&](basic::Basic& b) {
+            auto& m = b.machine();
+            basic::screen(b, 1);
+            basic::line(b, 0, 0, 30, 7);
+            const platform::FarPtr bios = m.vector(0x10);
+            if (hooked) {
+                // the hook counts the call and goes on into the BIOS: jmp far
+                const std::uint8_t jump[] = {0xEA, std::uint8_t(bios.offset), std::uint8_t(bios.offset >> 8),
+                                             std::uint8_t(bios.segment), std::uint8_t(bios.segment >> 8)};
+                m.set_vector(0x10, m.add_rom_routine(0x00FD, "test video hook",
+                                                     [&](platform::Machine&) { ++outcome.hooked_calls; }, jump));
+            }
+            // what earlier calls left below the stack goes: the print's own frames are seen
+            m.memory().fill(m.regs().ss, std::uint16_t(m.regs().sp - 32), 32, 0xAA);
+            basic::print(b, text);
+            outcome.regs = m.regs();
+            m.set_vector(0x10, bios);
+            outcome.display.resize(platform::Lcd::display_bytes);
+            m.memory().read_block(platform::Lcd::display_segment, 0, outcome.display);
+            outcome.below_stack.resize(32);
+            m.memory().read_block(outcome.regs.ss, std::uint16_t(outcome.regs.sp - 32), outcome.below_stack);
+        });
+        return outcome;
+    };
+    const Outcome direct = run(false), hooked = run(true);
+    EXPECT_EQ(hooked.hooked_calls, 3 * 48);
+    EXPECT_EQ(direct.display, hooked.display);
+    EXPECT_EQ(direct.below_stack, hooked.below_stack);
+    const auto words = [](const platform::Registers& r) {
+        return std::vector<std::uint16_t>{r.ax, r.bx, r.cx, r.dx, r.si, r.di, r.bp, r.sp,
+                                          r.cs, r.ds, r.es, r.ss, r.ip, r.flags};
+    };
+    EXPECT_EQ(words(direct.regs), words(hooked.regs));
+}
