@@ -49,9 +49,11 @@ void Basic::call(std::uint8_t service, std::span<const std::uint8_t> inline_oper
         memory.write_block(code_seg_, std::uint16_t(window_ + 3), inline_operands);
         place_hand_back(size);
     }
-    const auto& r = machine_.regs();
+    auto& r = machine_.regs();
     const std::uint16_t bp = r.bp, ds = r.ds, ss = r.ss;
-    run_window();
+    r.cs = code_seg_;
+    r.ip = window_;
+    machine_.run_from_int(0x62);
     // Compiled code keeps its frame pointer and segments across every call.
     if (r.bp != bp || r.ds != ds || r.ss != ss) [[unlikely]] registers_not_kept(service);
 }

@@ -121,6 +121,11 @@ public:
     // (the stop entry does; its escape may stand anywhere in guest memory).
     void run();
     void request_stop() { stop_requested_ = true; }
+    // run() for guest code that starts with the instruction INT `number` at
+    // CS:IP, as host code places it: the first and last steps are taken here
+    // when the handler is a host routine that returns to a stop escape and
+    // nothing is to be let in before either.
+    void run_from_int(std::uint8_t number);
     // Host code calling guest code: CS:IP are kept, the other registers are results.
     void call_interrupt(std::uint8_t number);
     // For host code about to call interrupt `number` to have the host routine
@@ -215,6 +220,13 @@ private:
     // behind it too when the routine returns there and the boundary lets
     // nothing in first; false, doing nothing, when `handler` holds other code.
     bool run_host_handler(FarPtr handler);
+    // The instruction INT `number` (2 bytes) at CS:IP, as run() executes it:
+    // a host routine as its handler runs at once (see run_host_handler), and
+    // the answer is true; run() carries on from wherever CS:IP then stand.
+    bool run_int_instruction(std::uint8_t number) {
+        regs_.ip = std::uint16_t(regs_.ip + 2);
+        return run_host_handler(interrupt(number));
+    }
     FarPtr place_rom_escape(HostEntryId id, std::span<const std::uint8_t> tail);
 
     MachineConfig config_;

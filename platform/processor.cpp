@@ -5,6 +5,7 @@
 
 #include "platform/devices/uart_8250.hpp"
 #include "platform/machine.hpp"
+#include "platform/rom_entries.hpp"
 
 namespace platform {
 
@@ -49,9 +50,8 @@ void Machine::run() {
             }
             continue;
         case 0xCD:  // int imm8
-            regs_.ip = std::uint16_t(ip + 2);
             // IF is clear now: no interrupt can come in before the handler's first instruction.
-            if (!run_host_handler(interrupt(code(1)))) goto next_instruction;
+            if (!run_int_instruction(code(1))) goto next_instruction;
             if (stop_requested_) {
                 stop_requested_ = false;
                 return;
@@ -108,6 +108,21 @@ void Machine::run() {
         }
         no_cpu_core(cs, ip, opcode);
     }
+}
+
+void Machine::run_from_int(std::uint8_t number) {
+    if (boundary_quiet() && run_int_instruction(number)) {
+        if (stop_requested_) {  // the handler was the stop entry itself
+            stop_requested_ = false;
+            return;
+        }
+        const auto next = memory_->read_words<2>(regs_.cs, regs_.ip);
+        if (next[0] == host_escape_word && next[1] == rom_entry::stop && boundary_quiet()) {
+            regs_.ip = std::uint16_t(regs_.ip + host_escape_size);
+            return;
+        }
+    }
+    run();
 }
 
 void Machine::call_interrupt(std::uint8_t number) {

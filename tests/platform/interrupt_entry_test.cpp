@@ -1,6 +1,8 @@
 // INT n into a ROM routine, from guest code and from host code: the frame
 // the processor pushes, IF inside the routine, the return, and a hardware
-// interrupt that the routine lets in before its IRET.
+// interrupt that the routine lets in before its IRET.  Guest code runs both
+// ways: from run() and from run_from_int(), which takes the INT and the stop
+// behind it itself when nothing can come in.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -28,32 +30,38 @@ struct InterruptEntry : ::testing::Test {
     };
     std::vector<Seen> seen;
 
-    void define(std::uint8_t vector, HostEntryId id, char name, bool let_device_in) {
-        machine->set_vector(vector, machine->add_rom_routine(id, std::string(1, name), [this, name, let_device_in](Machine& m) {
+    // What the routine does about the device: nothing, ask for its interrupt
+    // and set IF, or ask for it with IF left clear (it comes in after the IRET).
+    enum class Device { quiet, let_in, request };
+
+    void define(std::uint8_t vector, HostEntryId id, char name, Device device) {
+        machine->set_vector(vector, machine->add_rom_routine(id, std::string(1, name), [this, name, device](Machine& m) {
             const auto frame = m.memory().read_words<3>(m.regs().ss, m.regs().sp);
             seen.push_back({name, m.regs().test(flag::interrupt), {frame[0], frame[1]}, frame[2]});
-            if (let_device_in) {
-                m.request_interrupt(device_vector);
-                m.regs().set_flag(flag::interrupt, true);
-            }
+            if (device != Device::quiet) m.request_interrupt(device_vector);
+            if (device == Device::let_in) m.regs().set_flag(flag::interrupt, true);
         }));
     }
 
     void SetUp() override {
-        define(device_vector, rom_entry::bios_first + 0x40, 'D', false);
+        define(device_vector, rom_entry::bios_first + 0x40, 'D', Device::quiet);
         r.ss = stack_seg;
         r.sp = stack_top;
         r.flags = flag::fixed_ones | flag::interrupt | flag::carry;
     }
 
     // `int 70h` at code_seg:code_at, then the stop entry.
-    void run_int() {
+    void run_int(bool from_int) {
         std::vector<std::uint8_t> code = {0xCD, routine_vector};
         for (const auto byte : host_escape(rom_entry::stop)) code.push_back(byte);
         machine->memory().write_block(code_seg, code_at, code);
         r.cs = code_seg;
         r.ip = code_at;
-        machine->run();
+        if (from_int) {
+            machine->run_from_int(routine_vector);
+        } else {
+            machine->run();
+        }
     }
 
     FarPtr iret_behind_routine() const {
@@ -64,31 +72,61 @@ struct InterruptEntry : ::testing::Test {
 }  // namespace
 
 TEST_F(InterruptEntry, GuestIntPushesTheFrameAndTheRoutineReturnsBehindIt) {
-    define(routine_vector, rom_entry::bios_first + 0x41, 'R', false);
-    run_int();
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_FALSE(seen[0].interrupts_on);
-    EXPECT_EQ(seen[0].back, (FarPtr{code_at + 2, code_seg}));
-    EXPECT_EQ(seen[0].frame_flags, flag::fixed_ones | flag::interrupt | flag::carry);
-    // back behind the INT (where the stop entry stands), flags and stack as before
-    EXPECT_EQ(r.cs, code_seg);
-    EXPECT_EQ(r.ip, code_at + 2 + host_escape_size);
-    EXPECT_EQ(r.sp, stack_top);
-    EXPECT_EQ(r.flags, flag::fixed_ones | flag::interrupt | flag::carry);
+    define(routine_vector, rom_entry::bios_first + 0x41, 'R', Device::quiet);
+    for (const bool from_int : {false, true}) {
+        SCOPED_TRACE(from_int ? "run_from_int" : "run");
+        seen.clear();
+        run_int(from_int);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_FALSE(seen[0].interrupts_on);
+        EXPECT_EQ(seen[0].back, (FarPtr{code_at + 2, code_seg}));
+        EXPECT_EQ(seen[0].frame_flags, flag::fixed_ones | flag::interrupt | flag::carry);
+        // back behind the INT (where the stop entry stands), flags and stack as before
+        EXPECT_EQ(r.cs, code_seg);
+        EXPECT_EQ(r.ip, code_at + 2 + host_escape_size);
+        EXPECT_EQ(r.sp, stack_top);
+        EXPECT_EQ(r.flags, flag::fixed_ones | flag::interrupt | flag::carry);
+    }
 }
 
 TEST_F(InterruptEntry, AnInterruptLetInByTheRoutineComesBeforeItsIret) {
-    define(routine_vector, rom_entry::bios_first + 0x41, 'R', true);
-    run_int();
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[1].routine, 'D');
-    EXPECT_EQ(seen[1].back, iret_behind_routine());  // taken at the boundary before the IRET
-    EXPECT_EQ(r.ip, code_at + 2 + host_escape_size);
-    EXPECT_EQ(r.sp, stack_top);
+    define(routine_vector, rom_entry::bios_first + 0x41, 'R', Device::let_in);
+    for (const bool from_int : {false, true}) {
+        SCOPED_TRACE(from_int ? "run_from_int" : "run");
+        seen.clear();
+        run_int(from_int);
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[1].routine, 'D');
+        EXPECT_EQ(seen[1].back, iret_behind_routine());  // taken at the boundary before the IRET
+        EXPECT_EQ(r.ip, code_at + 2 + host_escape_size);
+        EXPECT_EQ(r.sp, stack_top);
+    }
+}
+
+TEST_F(InterruptEntry, InterruptsComeInAtTheBoundariesAroundTheInt) {
+    define(routine_vector, rom_entry::bios_first + 0x41, 'R', Device::request);
+    for (const bool from_int : {false, true}) {
+        SCOPED_TRACE(from_int ? "run_from_int" : "run");
+        // asked for inside the routine with IF clear: taken behind the IRET, before the stop entry
+        seen.clear();
+        run_int(from_int);
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[1].routine, 'D');
+        EXPECT_EQ(seen[1].back, (FarPtr{code_at + 2, code_seg}));
+        EXPECT_EQ(r.ip, code_at + 2 + host_escape_size);
+        // pending before the INT: taken before it
+        seen.clear();
+        machine->request_interrupt(device_vector);
+        run_int(from_int);
+        ASSERT_GE(seen.size(), 2u);
+        EXPECT_EQ(seen[0].routine, 'D');
+        EXPECT_EQ(seen[0].back, (FarPtr{code_at, code_seg}));
+        EXPECT_EQ(seen[1].routine, 'R');
+    }
 }
 
 TEST_F(InterruptEntry, HostCallsLetTheInterruptInBeforeTheIretToo) {
-    define(routine_vector, rom_entry::bios_first + 0x41, 'R', true);
+    define(routine_vector, rom_entry::bios_first + 0x41, 'R', Device::let_in);
     r.cs = code_seg;
     r.ip = code_at;
     machine->call_interrupt(routine_vector);
