@@ -18,6 +18,7 @@
 #include "installer/installer.hpp"
 #include "platform/machine.hpp"
 #include "runtime/dispatch/work_area.hpp"
+#include "runtime/numbers/number_services.hpp"
 #include "runtime/numbers/real_arith.hpp"
 
 namespace {
@@ -32,6 +33,7 @@ Real real_of(double v) { return Real{std::bit_cast<std::uint64_t>(v)}; }
 
 struct Operation {
     std::uint8_t service;
+    void (*service_routine)(runtime::Runtime&);  // what the service runs, called here without the dispatcher
     RealResult (*routine)(Real fac, Real arg);
     double operand;  // ARG of every step; the chains stay far from overflow and underflow
 };
@@ -76,10 +78,17 @@ void service_against_routine(benchmark::State& state, Operation operation) {
         };
         for (auto _ : state) service_run();
         state.SetItemsProcessed(state.iterations() * calls_per_run);
+        const auto service_routine_run = [&] {
+            write_real(b, wa::fac, real_of(start_value));
+            for (int k = 0; k < calls_per_run; ++k) operation.service_routine(library.runtime());
+        };
         const double service = best_ns_per_op(service_run);
+        const double bare = best_ns_per_op(service_routine_run);
         const double routine = best_ns_per_op(routine_run);
         state.counters["service_ns"] = service;
+        state.counters["bare_service_ns"] = bare;
         state.counters["routine_ns"] = routine;
+        state.counters["ratio_to_bare"] = service / bare;
         state.counters["ratio"] = service / routine;
         b.call(0x15);
     });
@@ -87,8 +96,8 @@ void service_against_routine(benchmark::State& state, Operation operation) {
     machine->run_command("BENCH");
 }
 
-BENCHMARK_CAPTURE(service_against_routine, fp_add_97h, Operation{0x97, real_add, 1e-3});
-BENCHMARK_CAPTURE(service_against_routine, fp_mul_9Ah, Operation{0x9A, real_mul, 1.0000001});
-BENCHMARK_CAPTURE(service_against_routine, fp_div_9Bh, Operation{0x9B, real_div_swapped, 1.0000001});
+BENCHMARK_CAPTURE(service_against_routine, fp_add_97h, Operation{0x97, fp_add, real_add, 1e-3});
+BENCHMARK_CAPTURE(service_against_routine, fp_mul_9Ah, Operation{0x9A, fp_mul, real_mul, 1.0000001});
+BENCHMARK_CAPTURE(service_against_routine, fp_div_9Bh, Operation{0x9B, fp_div, real_div_swapped, 1.0000001});
 
 }  // namespace

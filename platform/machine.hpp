@@ -95,7 +95,7 @@ public:
     // INT n: push FLAGS, CS, IP; clear IF and TF; jump through the vector
     // (The frame is written as one: the same words at the same places.)
     // Answers where it went.
-    FarPtr interrupt(std::uint8_t number) {
+    [[gnu::always_inline]] FarPtr interrupt(std::uint8_t number) {
         const auto frame = std::uint16_t(regs_.sp - 6);
         memory_->write_words(regs_.ss, frame, regs_.ip, regs_.cs, regs_.flags);
         regs_.sp = frame;

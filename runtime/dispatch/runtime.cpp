@@ -13,6 +13,15 @@
 namespace runtime {
 
 namespace {
+// The return address in the frame at ss:sp, which moves over `size` bytes of
+// inline operand there; answers where the operand is.
+platform::FarPtr step_over_inline_operand(platform::Memory& memory, std::uint16_t ss, std::uint16_t sp,
+                                          std::uint16_t size) {
+    const platform::FarPtr at = memory.read_far(ss, sp);
+    memory.write16(ss, sp, std::uint16_t(at.offset + size));
+    return at;
+}
+
 std::string service_label(std::uint8_t number) {
     char text[16];
     std::snprintf(text, sizeof text, "%02Xh", number);
@@ -31,9 +40,8 @@ void dispatcher(platform::Machine& machine, Runtime& runtime) {
     Memory& memory = machine.memory();
     const std::uint16_t library_seg = r.cs, ss = r.ss, sp = r.sp;
     r.flags = std::uint16_t(r.flags | flag::interrupt);
-    const FarPtr caller = memory.read_far(ss, sp);
+    const FarPtr caller = step_over_inline_operand(memory, ss, sp, 1);
     const std::uint8_t number = memory.read8(caller.segment, caller.offset);
-    memory.write16(ss, sp, std::uint16_t(caller.offset + 1));
     r.es = caller.segment;
     runtime.set_library_seg(library_seg);
     if (number >= service_count) [[unlikely]] no_such_service(number);
@@ -80,16 +88,8 @@ Runtime::Runtime(platform::Machine& machine) : machine_(machine) {
     files::define_serial_receive_handler(*this);
 }
 
-void Runtime::run_service(std::uint8_t number) {
-    const ServiceHandler handler = handlers_[number];
-    if (!handler) throw platform::MachineFault(service_label(number) + " is not provided yet");
-    returned_ = false;
-    const bool transferred = run_entry(handler);
-    if (!transferred && !returned_) machine_.iret();
-    returned_ = false;
-}
-
-bool Runtime::run_entry(ServiceHandler body) {
+// Inline: the service entry, on the path of every call, has it in place.
+[[gnu::always_inline]] inline bool Runtime::enter(ServiceHandler body) {
     struct Depth {
         unsigned& depth;
         ~Depth() { --depth; }
@@ -112,23 +112,32 @@ bool Runtime::run_entry(ServiceHandler body) {
     return false;
 }
 
+void Runtime::run_service(std::uint8_t number) {
+    const ServiceHandler handler = handlers_[number];
+    if (!handler) throw platform::MachineFault(service_label(number) + " is not provided yet");
+    returned_ = false;
+    const bool transferred = enter(handler);
+    if (!transferred && !returned_) machine_.iret();
+    returned_ = false;
+}
+
+bool Runtime::run_entry(ServiceHandler body) { return enter(body); }
+
 platform::FarPtr Runtime::frame_return() const {
     const auto& r = machine_.regs();
     return machine_.memory().read_far(r.ss, r.sp);
 }
 
 std::uint8_t Runtime::inline_byte() {
-    const platform::FarPtr at = frame_return();
-    const auto& r = machine_.regs();
-    machine_.memory().write16(r.ss, r.sp, std::uint16_t(at.offset + 1));
-    return machine_.memory().read8(at.segment, at.offset);
+    auto& memory = machine_.memory();
+    const platform::FarPtr at = step_over_inline_operand(memory, regs().ss, regs().sp, 1);
+    return memory.read8(at.segment, at.offset);
 }
 
 std::uint16_t Runtime::inline_word() {
-    const platform::FarPtr at = frame_return();
-    const auto& r = machine_.regs();
-    machine_.memory().write16(r.ss, r.sp, std::uint16_t(at.offset + 2));
-    return machine_.memory().read16(at.segment, at.offset);
+    auto& memory = machine_.memory();
+    const platform::FarPtr at = step_over_inline_operand(memory, regs().ss, regs().sp, 2);
+    return memory.read16(at.segment, at.offset);
 }
 
 void Runtime::return_with_flags() {

@@ -74,6 +74,8 @@ public:
     bool nested_entry() const { return entry_depth_ > 1; }
 
 private:
+    bool enter(ServiceHandler body);
+
     platform::Machine& machine_;
     ServiceHandler handlers_[service_count] = {};
     std::uint16_t library_seg_ = 0;
