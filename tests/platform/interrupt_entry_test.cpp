@@ -64,6 +64,19 @@ struct InterruptEntry : ::testing::Test {
         }
     }
 
+    // Defines the routine on routine_vector, doing `device`, and runs the INT
+    // from each start; `check(from_int)` sees what it left.
+    template <typename Check>
+    void run_int_both_ways(Device device, Check check) {
+        define(routine_vector, rom_entry::bios_first + 0x41, 'R', device);
+        for (const bool from_int : {false, true}) {
+            SCOPED_TRACE(from_int ? "run_from_int" : "run");
+            seen.clear();
+            run_int(from_int);
+            check(from_int);
+        }
+    }
+
     FarPtr iret_behind_routine() const {
         const FarPtr routine = machine->vector(routine_vector);
         return {std::uint16_t(routine.offset + host_escape_size), routine.segment};
@@ -72,11 +85,7 @@ struct InterruptEntry : ::testing::Test {
 }  // namespace
 
 TEST_F(InterruptEntry, GuestIntPushesTheFrameAndTheRoutineReturnsBehindIt) {
-    define(routine_vector, rom_entry::bios_first + 0x41, 'R', Device::quiet);
-    for (const bool from_int : {false, true}) {
-        SCOPED_TRACE(from_int ? "run_from_int" : "run");
-        seen.clear();
-        run_int(from_int);
+    run_int_both_ways(Device::quiet, [&](bool) {
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_FALSE(seen[0].interrupts_on);
         EXPECT_EQ(seen[0].back, (FarPtr{code_at + 2, code_seg}));
@@ -86,30 +95,22 @@ TEST_F(InterruptEntry, GuestIntPushesTheFrameAndTheRoutineReturnsBehindIt) {
         EXPECT_EQ(r.ip, code_at + 2 + host_escape_size);
         EXPECT_EQ(r.sp, stack_top);
         EXPECT_EQ(r.flags, flag::fixed_ones | flag::interrupt | flag::carry);
-    }
+    });
 }
 
 TEST_F(InterruptEntry, AnInterruptLetInByTheRoutineComesBeforeItsIret) {
-    define(routine_vector, rom_entry::bios_first + 0x41, 'R', Device::let_in);
-    for (const bool from_int : {false, true}) {
-        SCOPED_TRACE(from_int ? "run_from_int" : "run");
-        seen.clear();
-        run_int(from_int);
+    run_int_both_ways(Device::let_in, [&](bool) {
         ASSERT_EQ(seen.size(), 2u);
         EXPECT_EQ(seen[1].routine, 'D');
         EXPECT_EQ(seen[1].back, iret_behind_routine());  // taken at the boundary before the IRET
         EXPECT_EQ(r.ip, code_at + 2 + host_escape_size);
         EXPECT_EQ(r.sp, stack_top);
-    }
+    });
 }
 
 TEST_F(InterruptEntry, InterruptsComeInAtTheBoundariesAroundTheInt) {
-    define(routine_vector, rom_entry::bios_first + 0x41, 'R', Device::request);
-    for (const bool from_int : {false, true}) {
-        SCOPED_TRACE(from_int ? "run_from_int" : "run");
+    run_int_both_ways(Device::request, [&](bool from_int) {
         // asked for inside the routine with IF clear: taken behind the IRET, before the stop entry
-        seen.clear();
-        run_int(from_int);
         ASSERT_EQ(seen.size(), 2u);
         EXPECT_EQ(seen[1].routine, 'D');
         EXPECT_EQ(seen[1].back, (FarPtr{code_at + 2, code_seg}));
@@ -122,7 +123,7 @@ TEST_F(InterruptEntry, InterruptsComeInAtTheBoundariesAroundTheInt) {
         EXPECT_EQ(seen[0].routine, 'D');
         EXPECT_EQ(seen[0].back, (FarPtr{code_at, code_seg}));
         EXPECT_EQ(seen[1].routine, 'R');
-    }
+    });
 }
 
 TEST_F(InterruptEntry, HostCallsLetTheInterruptInBeforeTheIretToo) {
