@@ -1,6 +1,8 @@
 // Services 97h fp_add, 9Ah fp_mul and 9Bh fp_div through the dispatcher,
-// against the bare routines they run (real_add, real_mul, real_div_swapped)
-// measured in the same run: counters service_ns, routine_ns and ratio.
+// measured in the same run against two bare forms: the service's own routine
+// called without the dispatcher (bare_service_ns, ratio_to_bare: what the
+// dispatcher adds) and the arithmetic it runs, real_add, real_mul and
+// real_div_swapped (routine_ns, ratio: what the whole service adds).
 //
 // The services run as compiled code calls them, a straight run of
 // `int 62h` + service byte, each on the result of the one before: FAC holds
