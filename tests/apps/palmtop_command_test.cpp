@@ -2,6 +2,10 @@
 
 #include <sys/wait.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "installer/ktrun_image.hpp"
 #include "support/command.hpp"
 
@@ -37,4 +41,16 @@ TEST(PalmtopCommand, WordsBehindAProgramAreItsCommandTail) {
     const auto result = run_command_line(app_path("palmtop") + " --headless --transcript - KTRUN ECHO hello world");
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_NE(result.output.find("COMMAND$ = \"hello world\"\r\n"), std::string::npos) << result.output;
+}
+
+TEST(PalmtopCommand, TheGraphicsDemonstrationDrawsTextLinesAndACircle) {
+    const auto result = run_command_line(app_path("palmtop") + " --headless --screen - KTRUN GRAPHICS");
+    EXPECT_EQ(result.exit_code, 0);
+    std::vector<std::string> rows;
+    std::istringstream dots(result.output);
+    for (std::string row; std::getline(dots, row);) rows.push_back(row);
+    ASSERT_EQ(rows.size(), 64u) << result.output;
+    EXPECT_EQ(rows[44], std::string(240, '#')) << "the line across the screen";
+    EXPECT_EQ(rows[0].substr(0, 6), ".####.") << "the top of the S of SCREEN";
+    EXPECT_EQ(rows[48].substr(197, 7), ".#####.") << "the top of the circle (200, 55), radius 7";
 }
