@@ -1,6 +1,7 @@
 // INT n into a ROM routine, from guest code and from host code: the frame
 // the processor pushes, IF inside the routine, the return, and a hardware
-// interrupt that the routine lets in before its IRET.  Guest code runs both
+// interrupt that the routine lets in before its IRET, and when host code may
+// do a routine's work in its place.  Guest code runs both
 // ways: from run() and from run_from_int(), which takes the INT and the stop
 // behind it itself when nothing can come in.
 #include <gtest/gtest.h>
@@ -137,4 +138,47 @@ TEST_F(InterruptEntry, HostCallsLetTheInterruptInBeforeTheIretToo) {
     EXPECT_EQ(r.cs, code_seg);  // the caller's CS:IP kept
     EXPECT_EQ(r.ip, code_at);
     EXPECT_EQ(r.sp, stack_top);
+}
+
+// Host code may do a routine's work in place of calling it only when the call
+// would go straight there and back; then it finds the frame the call leaves.
+TEST_F(InterruptEntry, AHostRoutineIsTakenInPlaceOnlyWhenTheCallWouldGoStraightThereAndBack) {
+    constexpr HostEntryId routine = rom_entry::bios_first + 0x41, other = rom_entry::bios_first + 0x42;
+    define(routine_vector, routine, 'R', Device::quiet);
+    const FarPtr at = machine->vector(routine_vector);
+    const FarPtr without_iret = machine->add_rom_routine(other, "no IRET", [](Machine&) {}, std::span<const std::uint8_t>{});
+    struct Case {
+        const char* what;
+        FarPtr vector;
+        HostEntryId asked;
+        bool pending;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"straight there and back", at, routine, false, true},
+        {"the vector leads to another routine", at, other, false, false},
+        {"no IRET behind the routine", without_iret, other, false, false},
+        {"an interrupt would come in first", at, routine, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        machine->set_vector(routine_vector, c.vector);
+        if (c.pending) machine->request_interrupt(device_vector);
+        machine->memory().fill(stack_seg, stack_top - 6, 6, 0xAA);
+        r.flags = flag::interrupt | flag::carry;
+        EXPECT_EQ(machine->call_host_routine_in_place(routine_vector, c.asked), c.taken);
+        const auto frame = machine->memory().read_words<3>(stack_seg, stack_top - 6);
+        if (c.taken) {
+            EXPECT_EQ((FarPtr{frame[0], frame[1]}), machine->stop_address());
+            EXPECT_EQ(frame[2], flag::interrupt | flag::carry);
+            EXPECT_EQ(r.flags, flag::fixed_ones | flag::interrupt | flag::carry);  // as its IRET leaves them
+        } else {
+            EXPECT_EQ(frame[0], 0xAAAA) << "nothing written";
+            EXPECT_EQ(r.flags, flag::interrupt | flag::carry);
+        }
+        EXPECT_EQ(r.sp, stack_top);
+        machine->accept_interrupts();
+        r.cs = code_seg;
+        r.ip = code_at;
+    }
 }
