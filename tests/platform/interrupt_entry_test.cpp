@@ -1,9 +1,9 @@
 // INT n into a ROM routine, from guest code and from host code: the frame
-// the processor pushes, IF inside the routine, the return, and a hardware
+// the processor pushes, IF inside the routine, the return, a hardware
 // interrupt that the routine lets in before its IRET, and when host code may
-// do a routine's work in its place.  Guest code runs both
-// ways: from run() and from run_from_int(), which takes the INT and the stop
-// behind it itself when nothing can come in.
+// do a routine's work in its place.  Guest code runs both ways: from run()
+// and from run_from_int(), which takes the INT and the stop behind it itself
+// when nothing can come in.
 #include <gtest/gtest.h>
 
 #include <memory>
