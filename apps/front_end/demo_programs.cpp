@@ -18,7 +18,7 @@ void add_demo_programs(basic::Programs& programs) {
         basic::print_newline(b);
     });
 
-    // Rows 1-5 of text in the library's font, a frame of lines, a circle.
+    // Rows 1-5 of text in the library's font, a line across, a slanting line, a circle.
     basic::ProgramDefinition graphics("GRAPHICS.COM");
     const basic::StringConst rows[] = {
         basic::string_constant(graphics, "SCREEN 1: 240 x 64 dots, 40 x 8 cells"),
