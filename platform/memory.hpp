@@ -50,27 +50,27 @@ public:
     // a word read just after a word write is then forwarded from the store
     // instead of waiting for two byte stores to retire.
     std::uint16_t read16(std::uint16_t segment, std::uint16_t offset) const {
-        if (const std::uint8_t* at = contiguous_bytes(segment, offset, 2)) return load16(at);
+        if (contiguous(segment, offset, 2)) return load16(unwrapped(segment, offset));
         return std::uint16_t(read8(segment, offset) | (read8(segment, std::uint16_t(offset + 1)) << 8));
     }
     void write16(std::uint16_t segment, std::uint16_t offset, std::uint16_t value) {
-        if (std::uint8_t* at = contiguous_bytes(segment, offset, 2)) return store16(at, value);
+        if (contiguous(segment, offset, 2)) return store16(unwrapped(segment, offset), value);
         write8(segment, offset, std::uint8_t(value));
         write8(segment, std::uint16_t(offset + 1), std::uint8_t(value >> 8));
     }
     // Eight bytes, little-endian: a real as the library stores it.
     std::uint64_t read64(std::uint16_t segment, std::uint16_t offset) const {
         std::uint64_t value = 0;
-        if (const std::uint8_t* at = contiguous_bytes(segment, offset, 8)) {
-            std::memcpy(&value, at, 8);
+        if (contiguous(segment, offset, 8)) {
+            std::memcpy(&value, unwrapped(segment, offset), 8);
             return value;
         }
         for (unsigned k = 0; k < 8; ++k) value |= std::uint64_t(read8(segment, std::uint16_t(offset + k))) << (8 * k);
         return value;
     }
     void write64(std::uint16_t segment, std::uint16_t offset, std::uint64_t value) {
-        if (std::uint8_t* at = contiguous_bytes(segment, offset, 8)) {
-            std::memcpy(at, &value, 8);
+        if (contiguous(segment, offset, 8)) {
+            std::memcpy(unwrapped(segment, offset), &value, 8);
             return;
         }
         for (unsigned k = 0; k < 8; ++k) write8(segment, std::uint16_t(offset + k), std::uint8_t(value >> (8 * k)));
@@ -82,15 +82,16 @@ public:
     template <std::size_t N>
     std::array<std::uint16_t, N> read_words(std::uint16_t segment, std::uint16_t offset) const {
         return [&]<std::size_t... k>(std::index_sequence<k...>) {
-            if (const std::uint8_t* at = contiguous_bytes(segment, offset, 2 * N))
-                return std::array<std::uint16_t, N>{load16(at + 2 * k)...};
+            if (contiguous(segment, offset, 2 * N))
+                return std::array<std::uint16_t, N>{load16(unwrapped(segment, offset) + 2 * k)...};
             return std::array<std::uint16_t, N>{read16(segment, std::uint16_t(offset + 2 * k))...};
         }(std::make_index_sequence<N>{});
     }
     template <typename... Words>
     void write_words(std::uint16_t segment, std::uint16_t offset, Words... words) {
         unsigned k = 0;
-        if (std::uint8_t* at = contiguous_bytes(segment, offset, 2 * sizeof...(Words))) {
+        if (contiguous(segment, offset, 2 * sizeof...(Words))) {
+            std::uint8_t* at = unwrapped(segment, offset);
             (store16(at + 2 * k++, std::uint16_t(words)), ...);
             return;
         }
@@ -108,8 +109,7 @@ public:
     // (neither at the segment's end nor at 1 MiB), else null: for hot paths
     // that move several fields of one structure at once.
     std::uint8_t* contiguous_bytes(std::uint16_t segment, std::uint16_t offset, std::size_t count) {
-        const std::uint32_t at = linear(segment, offset);
-        return offset + count <= 0x10000 && at + count <= memory_size ? bytes_.data() + at : nullptr;
+        return contiguous(segment, offset, count) ? unwrapped(segment, offset) : nullptr;
     }
     const std::uint8_t* contiguous_bytes(std::uint16_t segment, std::uint16_t offset, std::size_t count) const {
         return const_cast<Memory*>(this)->contiguous_bytes(segment, offset, count);
@@ -127,6 +127,19 @@ public:
     void write_linear(std::uint32_t address, std::span<const std::uint8_t> data);
 
 private:
+    // Whether `count` bytes at segment:offset wrap nowhere.  Then their
+    // address needs no mask, and the test is two compares: the fast paths
+    // below take it on every word of a stack frame.
+    static constexpr bool contiguous(std::uint16_t segment, std::uint16_t offset, std::size_t count) {
+        const std::size_t at = (std::size_t(segment) << 4) + offset;
+        return count <= 0x10000 && offset <= 0x10000 - count && at <= memory_size - count;
+    }
+    std::uint8_t* unwrapped(std::uint16_t segment, std::uint16_t offset) {
+        return bytes_.data() + (std::size_t(segment) << 4) + offset;
+    }
+    const std::uint8_t* unwrapped(std::uint16_t segment, std::uint16_t offset) const {
+        return bytes_.data() + (std::size_t(segment) << 4) + offset;
+    }
     static std::uint16_t load16(const std::uint8_t* at) {
         std::uint16_t value;
         std::memcpy(&value, at, 2);
