@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <chrono>
 #include <memory>
@@ -41,13 +42,27 @@ struct Operation {
 };
 
 template <typename Run>
-double best_ns_per_op(Run run) {
-    double best = 1e30;
-    for (int k = 0; k < 2000; ++k) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        const auto stop = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::nano>(stop - start).count() / calls_per_run);
+double ns_per_op(Run run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    const auto stop = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::nano>(stop - start).count() / calls_per_run;
+}
+
+// The best time per operation of each run.  The runs take turns, so that
+// every one of them meets the machine's clock speed of the moment alike, and
+// each turn repeats its run, so that the branch predictors know it again.
+template <typename... Runs>
+std::array<double, sizeof...(Runs)> best_ns_per_op(Runs... runs) {
+    constexpr int turns = 100, repeats = 20;
+    std::array<double, sizeof...(Runs)> best;
+    best.fill(1e30);
+    const auto take_turn = [&](std::size_t n, auto run) {
+        for (int k = 0; k < repeats; ++k) best[n] = std::min(best[n], ns_per_op(run));
+    };
+    for (int turn = 0; turn < turns; ++turn) {
+        std::size_t n = 0;
+        (take_turn(n++, runs), ...);
     }
     return best;
 }
@@ -84,9 +99,7 @@ void service_against_routine(benchmark::State& state, Operation operation) {
             write_real(b, wa::fac, real_of(start_value));
             for (int k = 0; k < calls_per_run; ++k) operation.service_routine(library.runtime());
         };
-        const double service = best_ns_per_op(service_run);
-        const double bare = best_ns_per_op(service_routine_run);
-        const double routine = best_ns_per_op(routine_run);
+        const auto [service, bare, routine] = best_ns_per_op(service_run, service_routine_run, routine_run);
         state.counters["service_ns"] = service;
         state.counters["bare_service_ns"] = bare;
         state.counters["routine_ns"] = routine;
