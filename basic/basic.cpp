@@ -38,17 +38,7 @@ Basic::Basic(platform::Machine& machine) : machine_(machine), code_seg_(machine.
 }
 
 void Basic::call(std::uint8_t service, std::span<const std::uint8_t> inline_operands) {
-    constexpr std::size_t longest_call = 64;  // the longest inline operands are a few words
-    if (inline_operands.size() + 3 > longest_call) throw platform::MachineFault("inline operands too long");
-    const std::size_t size = 3 + inline_operands.size();
-    reserve_window(size);
-    if (!code_in_place(service, inline_operands)) {
-        auto& memory = machine_.memory();
-        memory.write16(code_seg_, window_, 0x62CD);  // int 62h
-        memory.write8(code_seg_, std::uint16_t(window_ + 2), service);
-        memory.write_block(code_seg_, std::uint16_t(window_ + 3), inline_operands);
-        place_hand_back(size);
-    }
+    if (!inline_operands.empty() || !call_in_place(service)) place_call(service, inline_operands);
     auto& r = machine_.regs();
     const std::uint16_t bp = r.bp, ds = r.ds, ss = r.ss;
     r.cs = code_seg_;
@@ -56,6 +46,31 @@ void Basic::call(std::uint8_t service, std::span<const std::uint8_t> inline_oper
     machine_.run_from_int(0x62);
     // Compiled code keeps its frame pointer and segments across every call.
     if (r.bp != bp || r.ds != ds || r.ss != ss) [[unlikely]] registers_not_kept(service);
+}
+
+bool Basic::call_in_place(std::uint8_t service) const {
+    // A call without inline operands and its hand-back are seven bytes; when
+    // the window holds them from the call before, one read stands for four writes.
+    constexpr std::uint16_t size = 3 + platform::host_escape_size;
+    constexpr std::uint64_t seven_bytes = 0x00FF'FFFF'FFFF'FFFF;
+    const std::uint64_t code = 0x62CD | std::uint64_t(service) << 16 |
+                               std::uint64_t(platform::host_escape_opcode) << 24 |
+                               std::uint64_t(platform::host_escape_modrm) << 32 |
+                               std::uint64_t(platform::rom_entry::stop) << 40;
+    return window_ <= code_layout::call_windows_end - size &&
+           (machine_.memory().read64(code_seg_, window_) & seven_bytes) == code;
+}
+
+void Basic::place_call(std::uint8_t service, std::span<const std::uint8_t> inline_operands) {
+    constexpr std::size_t longest_call = 64;  // the longest inline operands are a few words
+    if (inline_operands.size() + 3 > longest_call) throw platform::MachineFault("inline operands too long");
+    const std::size_t size = 3 + inline_operands.size();
+    reserve_window(size);
+    auto& memory = machine_.memory();
+    memory.write16(code_seg_, window_, 0x62CD);  // int 62h
+    memory.write8(code_seg_, std::uint16_t(window_ + 2), service);
+    memory.write_block(code_seg_, std::uint16_t(window_ + 3), inline_operands);
+    place_hand_back(size);
 }
 
 void Basic::interrupt(std::uint8_t number) {
@@ -74,18 +89,6 @@ std::uint16_t Basic::run_code(std::span<const std::uint8_t> code) {
 void Basic::reserve_window(std::size_t code_size) const {
     if (window_ + code_size + platform::host_escape_size > code_layout::call_windows_end)
         throw platform::MachineFault("the call windows are full: subroutines nest too deep");
-}
-
-bool Basic::code_in_place(std::uint8_t service, std::span<const std::uint8_t> inline_operands) const {
-    // A call without inline operands and its hand-back are seven bytes; when
-    // the window holds them from the call before, one read stands for four writes.
-    if (!inline_operands.empty()) return false;
-    constexpr std::uint64_t seven_bytes = 0x00FF'FFFF'FFFF'FFFF;
-    const std::uint64_t code = 0x62CD | std::uint64_t(service) << 16 |
-                               std::uint64_t(platform::host_escape_opcode) << 24 |
-                               std::uint64_t(platform::host_escape_modrm) << 32 |
-                               std::uint64_t(platform::rom_entry::stop) << 40;
-    return (machine_.memory().read64(code_seg_, window_) & seven_bytes) == code;
 }
 
 std::uint16_t Basic::place_hand_back(std::size_t code_size) {
