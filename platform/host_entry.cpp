@@ -4,12 +4,14 @@
 
 namespace platform {
 
+HostEntries::HostEntries() : callable_(std::make_unique<Callable[]>(host_entry_range::end)) {}
+
 void HostEntries::define(HostEntryId id, std::string name, HostRoutine routine) {
     Block& block = block_for(id);
     const std::size_t k = id % block_size;
     block.names[k] = std::move(name);
     block.routines[k] = std::move(routine);
-    block.callable[k] = block.routines[k] ? Callable{&run_routine, &block.routines[k]} : Callable{};
+    callable_[id] = block.routines[k] ? Callable{&run_routine, &block.routines[k]} : Callable{};
 }
 
 void HostEntries::define(HostEntryId id, std::string name, HostFunction function, void* context) {
@@ -17,12 +19,12 @@ void HostEntries::define(HostEntryId id, std::string name, HostFunction function
     const std::size_t k = id % block_size;
     block.names[k] = std::move(name);
     block.routines[k] = nullptr;
-    block.callable[k] = function ? Callable{function, context} : Callable{};
+    callable_[id] = function ? Callable{function, context} : Callable{};
 }
 
 const std::string& HostEntries::name(HostEntryId id) const {
     static const std::string unknown = "(undefined)";
-    return defined(id) ? find_block(id)->names[id % block_size] : unknown;
+    return defined(id) ? blocks_[id / block_size]->names[id % block_size] : unknown;
 }
 
 HostEntries::Block& HostEntries::block_for(HostEntryId id) {

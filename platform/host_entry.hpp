@@ -45,14 +45,12 @@ class HostEntries {
 public:
     void define(HostEntryId id, std::string name, HostRoutine routine);
     void define(HostEntryId id, std::string name, HostFunction function, void* context);
-    bool defined(HostEntryId id) const {
-        const Block* block = find_block(id);
-        return block && block->callable[id % block_size].function != &undefined;
-    }
+    HostEntries();
+    bool defined(HostEntryId id) const { return id < host_entry_range::end && callable_[id].function != &undefined; }
     const std::string& name(HostEntryId id) const;
     void call(HostEntryId id, Machine& machine) const {
-        if (const Block* block = find_block(id)) [[likely]] {
-            const Callable& entry = block->callable[id % block_size];
+        if (id < host_entry_range::end) [[likely]] {
+            const Callable& entry = callable_[id];
             return entry.function(entry.context, machine, id);
         }
         undefined(nullptr, machine, id);
@@ -63,24 +61,22 @@ private:
     // Runs a HostRoutine: the context is the routine.
     static void run_routine(void* routine, Machine& machine, HostEntryId id);
 
-    // What a call needs, kept apart from the names and routines so that the
-    // entries on a hot path share few cache lines.
+    // What a call needs: one flat table over every id, so that a call is one
+    // indexed load.  The names and routines stay apart, so that the entries
+    // on a hot path share few cache lines.
     struct Callable {
         HostFunction function = &undefined;
         void* context = nullptr;
     };
-    // The ids are few and clustered: blocks of 256 entries are made as ids in them are defined.
+    // The ids are few and clustered: blocks of 256 names and routines are made as ids in them are defined.
     static constexpr std::size_t block_size = 256;
     struct Block {
-        std::array<Callable, block_size> callable{};
         std::array<std::string, block_size> names{};
         std::array<HostRoutine, block_size> routines{};
     };
-    const Block* find_block(HostEntryId id) const {
-        return id < host_entry_range::end ? blocks_[id / block_size].get() : nullptr;
-    }
     Block& block_for(HostEntryId id);
 
+    std::unique_ptr<Callable[]> callable_;
     std::array<std::unique_ptr<Block>, host_entry_range::end / block_size> blocks_{};
 };
 
