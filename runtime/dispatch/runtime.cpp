@@ -14,9 +14,10 @@ namespace runtime {
 
 namespace {
 // The return address in the frame at ss:sp, which moves over `size` bytes of
-// inline operand there; answers where the operand is.
-platform::FarPtr step_over_inline_operand(platform::Memory& memory, std::uint16_t ss, std::uint16_t sp,
-                                          std::uint16_t size) {
+// inline operand there; answers where the operand is.  Inline: the
+// dispatcher takes it on every call.
+[[gnu::always_inline]] inline platform::FarPtr step_over_inline_operand(platform::Memory& memory, std::uint16_t ss,
+                                                                        std::uint16_t sp, std::uint16_t size) {
     const platform::FarPtr at = memory.read_far(ss, sp);
     memory.write16(ss, sp, std::uint16_t(at.offset + size));
     return at;
