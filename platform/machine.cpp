@@ -74,15 +74,15 @@ void Machine::install_ports_and_devices() {
 }
 
 bool Machine::take_pending_interrupt(std::uint8_t& number) {
-    if (!interrupt_requested_ || !regs_.test(flag::interrupt)) return false;
+    if (!(attention_ & attention::interrupt_requested) || !regs_.test(flag::interrupt)) return false;
     for (unsigned n = 0; n < pending_interrupts_.size(); ++n) {
         if (!pending_interrupts_[n]) continue;
         pending_interrupts_[n] = false;
-        interrupt_requested_ = pending_interrupts_.any();
+        if (pending_interrupts_.none()) attention_ &= std::uint8_t(~attention::interrupt_requested);
         number = std::uint8_t(n);
         return true;
     }
-    interrupt_requested_ = false;
+    attention_ &= std::uint8_t(~attention::interrupt_requested);
     return false;
 }
 

@@ -140,7 +140,9 @@ public:
     // poll, no interrupt to let in.  A host routine that passes control
     // straight on to another one (the library's dispatcher to a service) may
     // then run it at once, as run() would next.
-    bool boundary_quiet() const { return !serial_polling_ && !(interrupt_requested_ && regs_.test(flag::interrupt)); }
+    bool boundary_quiet() const {
+        return attention_ == 0 || (attention_ == attention::interrupt_requested && !regs_.test(flag::interrupt));
+    }
     FarPtr stop_address() const { return stop_address_; }
 
     // The ROM segment: a host routine placed at a fresh ROM address, followed
@@ -197,11 +199,13 @@ public:
     // and ends the run (RunEnded) when no device can ever interrupt.
     void request_interrupt(std::uint8_t number) {
         pending_interrupts_[number] = true;
-        interrupt_requested_ = true;
+        attention_ |= attention::interrupt_requested;
     }
     bool accept_interrupts();  // true when one was taken
     // COM1 tells whether its receive interrupt is on: only then is it polled between instructions.
-    void set_serial_polling(bool on) { serial_polling_ = on; }
+    void set_serial_polling(bool on) {
+        attention_ = std::uint8_t(on ? attention_ | attention::serial_polling : attention_ & ~attention::serial_polling);
+    }
     void wait_for_interrupt();
 
     // Runs a DOS command as the prompt would (name with or without extension,
@@ -252,8 +256,13 @@ private:
     void install_ports_and_devices();
     bool take_pending_interrupt(std::uint8_t& number);
     std::bitset<256> pending_interrupts_;
-    bool interrupt_requested_ = false;  // some bit of pending_interrupts_ is set
-    bool serial_polling_ = false;
+    // What the machine must look at between instructions, one byte so that
+    // the common case, nothing, is one test.
+    struct attention {
+        static constexpr std::uint8_t interrupt_requested = 1;  // some bit of pending_interrupts_ is set
+        static constexpr std::uint8_t serial_polling = 2;
+    };
+    std::uint8_t attention_ = 0;
     std::unique_ptr<IoBus> io_;
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<Printer> printer_;

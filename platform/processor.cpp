@@ -26,10 +26,12 @@ void Machine::far_return(std::uint16_t discard) {
 
 void Machine::run() {
     for (;;) {
-        if (serial_polling_) uart_->poll();
-        if (std::uint8_t number = 0; interrupt_requested_ && take_pending_interrupt(number)) {
-            interrupt(number);
-            continue;
+        if (attention_) [[unlikely]] {
+            if (attention_ & attention::serial_polling) uart_->poll();
+            if (std::uint8_t number = 0; take_pending_interrupt(number)) {
+                interrupt(number);
+                continue;
+            }
         }
     next_instruction:
         const std::uint16_t cs = regs_.cs;
