@@ -37,18 +37,8 @@ Basic::Basic(platform::Machine& machine) : machine_(machine), code_seg_(machine.
     define_label_entries(machine);
 }
 
-void Basic::call(std::uint8_t service, std::span<const std::uint8_t> inline_operands) {
-    if (!inline_operands.empty() || !call_in_place(service)) place_call(service, inline_operands);
-    auto& r = machine_.regs();
-    const std::uint16_t bp = r.bp, ds = r.ds, ss = r.ss;
-    r.cs = code_seg_;
-    r.ip = window_;
-    machine_.run_from_int(0x62);
-    // Compiled code keeps its frame pointer and segments across every call.
-    if (r.bp != bp || r.ds != ds || r.ss != ss) [[unlikely]] registers_not_kept(service);
-}
-
-bool Basic::call_in_place(std::uint8_t service) const {
+// Inline: every call without inline operands starts with it.
+[[gnu::always_inline]] inline bool Basic::call_in_place(std::uint8_t service) const {
     // A call without inline operands and its hand-back are seven bytes; when
     // the window holds them from the call before, one read stands for four writes.
     constexpr std::uint16_t size = 3 + platform::host_escape_size;
@@ -59,6 +49,17 @@ bool Basic::call_in_place(std::uint8_t service) const {
                                std::uint64_t(platform::rom_entry::stop) << 40;
     return window_ <= code_layout::call_windows_end - size &&
            (machine_.memory().read64(code_seg_, window_) & seven_bytes) == code;
+}
+
+void Basic::call(std::uint8_t service, std::span<const std::uint8_t> inline_operands) {
+    if (!inline_operands.empty() || !call_in_place(service)) place_call(service, inline_operands);
+    auto& r = machine_.regs();
+    const std::uint16_t bp = r.bp, ds = r.ds, ss = r.ss;
+    r.cs = code_seg_;
+    r.ip = window_;
+    machine_.run_from_int(0x62);
+    // Compiled code keeps its frame pointer and segments across every call.
+    if (r.bp != bp || r.ds != ds || r.ss != ss) [[unlikely]] registers_not_kept(service);
 }
 
 void Basic::place_call(std::uint8_t service, std::span<const std::uint8_t> inline_operands) {
