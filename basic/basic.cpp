@@ -83,7 +83,10 @@ std::uint16_t Basic::run_code(std::span<const std::uint8_t> code) {
     reserve_window(code.size());
     machine_.memory().write_block(code_seg_, window_, code);
     const std::uint16_t hand_back = place_hand_back(code.size());
-    run_window();
+    auto& r = machine_.regs();
+    r.cs = code_seg_;
+    r.ip = window_;
+    machine_.run();
     return hand_back;
 }
 
@@ -99,13 +102,6 @@ std::uint16_t Basic::place_hand_back(std::size_t code_size) {
     memory.write16(code_seg_, hand_back, platform::host_escape_word);
     memory.write16(code_seg_, std::uint16_t(hand_back + 2), platform::rom_entry::stop);
     return hand_back;
-}
-
-void Basic::run_window() {
-    auto& r = machine_.regs();
-    r.cs = code_seg_;
-    r.ip = window_;
-    machine_.run();
 }
 
 void Basic::end_of_code() {

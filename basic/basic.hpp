@@ -65,8 +65,6 @@ private:
     [[gnu::noinline]] void place_call(std::uint8_t service, std::span<const std::uint8_t> inline_operands);
     // Writes the hand-back behind `code_size` bytes of code in the window; answers its offset.
     std::uint16_t place_hand_back(std::size_t code_size);
-    // Runs the window's code until the machine reaches its hand-back.
-    void run_window();
 
     platform::Machine& machine_;
     std::uint16_t code_seg_;

@@ -148,12 +148,10 @@ void Calculator::start_up() {
 // Without direct minimum depths the layered ones are the first DATA items.
 void Calculator::read_min_depths() {
     line(SourceLine::read_min_depths);
+    basic::restore(b_, 0);
     if (edition_.checks_direct_depth()) {
-        basic::restore(b_, 0);
         for (std::int16_t i = 1; i <= 15; ++i) basic::read(b_, s_.min_depth_direct.at(b_, {i}));
         basic::restore(b_, first_layered_item);
-    } else {
-        basic::restore(b_, 0);
     }
     for (std::int16_t i = 1; i <= 56; ++i) basic::read(b_, s_.min_depth_layered.at(b_, {i}));
 }

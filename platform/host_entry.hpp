@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace platform {
 
@@ -43,9 +42,9 @@ constexpr std::array<std::uint8_t, host_escape_size> host_escape(HostEntryId id)
 
 class HostEntries {
 public:
+    HostEntries();
     void define(HostEntryId id, std::string name, HostRoutine routine);
     void define(HostEntryId id, std::string name, HostFunction function, void* context);
-    HostEntries();
     bool defined(HostEntryId id) const { return id < host_entry_range::end && callable_[id].function != &undefined; }
     const std::string& name(HostEntryId id) const;
     void call(HostEntryId id, Machine& machine) const {

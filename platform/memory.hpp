@@ -129,16 +129,16 @@ public:
 private:
     // Whether `count` bytes at segment:offset wrap nowhere.  Then their
     // address needs no mask, and the test is two compares: the fast paths
-    // below take it on every word of a stack frame.
+    // above take it on every word of a stack frame.
     static constexpr bool contiguous(std::uint16_t segment, std::uint16_t offset, std::size_t count) {
         const std::size_t at = (std::size_t(segment) << 4) + offset;
         return count <= 0x10000 && offset <= 0x10000 - count && at <= memory_size - count;
     }
-    std::uint8_t* unwrapped(std::uint16_t segment, std::uint16_t offset) {
-        return bytes_.data() + (std::size_t(segment) << 4) + offset;
-    }
     const std::uint8_t* unwrapped(std::uint16_t segment, std::uint16_t offset) const {
         return bytes_.data() + (std::size_t(segment) << 4) + offset;
+    }
+    std::uint8_t* unwrapped(std::uint16_t segment, std::uint16_t offset) {
+        return const_cast<std::uint8_t*>(std::as_const(*this).unwrapped(segment, offset));
     }
     static std::uint16_t load16(const std::uint8_t* at) {
         std::uint16_t value;

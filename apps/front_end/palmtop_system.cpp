@@ -1,5 +1,7 @@
 #include "apps/front_end/palmtop_system.hpp"
 
+#include <cstdio>
+#include <filesystem>
 
 #include "apps/front_end/builtin_programs.hpp"
 #include "installer/ktrun_image.hpp"
@@ -9,8 +11,6 @@
 #include "platform/devices/serial_pty.hpp"
 #include "platform/dos/dos.hpp"
 #include "platform/dos/dos_path.hpp"
-
-#include <cstdio>
 
 namespace apps {
 

@@ -16,7 +16,6 @@
 namespace platform {
 
 namespace {
-
 std::filesystem::path make_temporary_folder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "palmtop-c-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder for drive C:");

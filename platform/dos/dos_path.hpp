@@ -23,10 +23,11 @@ struct DosName {
     std::optional<Drive::Path> as_directory() const;
 };
 
-// Path not found for an invalid drive letter, an empty component, ".." above
-// the root, or a directory component that is not a valid 8.3 name.
 // DOS names are case-blind: the name in upper case (ASCII letters only).
 std::string dos_upper_case(std::string text);
+
+// Path not found for an invalid drive letter, an empty component, ".." above
+// the root, or a directory component that is not a valid 8.3 name.
 
 Drive::Outcome<DosName> parse_dos_name(std::string_view text, char default_drive,
                                        const std::function<const Drive::Path&(char drive)>& current_directory);

@@ -4,7 +4,6 @@
 // service returns.  It holds no per-program state: that all lives in the
 // program's data segment.
 #include <cstdint>
-#include <functional>
 
 #include "platform/machine.hpp"
 #include "runtime/dispatch/service.hpp"
