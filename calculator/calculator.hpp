@@ -63,7 +63,7 @@ private:
     void restore_area(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right);
     std::int16_t ask_menu(std::int16_t top, std::int16_t left, basic::StringConst text);
     void show_text_box(std::int16_t top, std::int16_t left, basic::StringVar text);
-    void ask_yes(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
+    bool ask_yes(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
                  basic::StringConst question, Command on_yes);
     void show_message();
     void message(basic::StringConst text);

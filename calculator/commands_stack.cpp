@@ -99,12 +99,13 @@ void Calculator::clear_stack_now() {
 
 void Calculator::cmd_clear_registers() {
     line(SourceLine::clear_registers);
-    ask_yes(1, 13, 3, 29, c_.clear_registers_question, &Calculator::clear_registers_now);
+    // The dialog's area covers the left end of registers 2..4, so the window
+    // is drawn once the area is given back.
+    if (ask_yes(1, 13, 3, 29, c_.clear_registers_question, &Calculator::clear_registers_now)) redraw_registers();
 }
 
 void Calculator::clear_registers_now() {
     for (std::int16_t i = 1; i <= get(s_.max_register_number); ++i) basic::let(b_, reg(i), Real::integer(0));
-    redraw_registers();
 }
 
 void Calculator::cmd_pi() {

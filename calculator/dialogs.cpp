@@ -102,15 +102,20 @@ void Calculator::message(basic::StringConst text) {
     show_message();
 }
 
-void Calculator::ask_yes(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
+// `on_yes` runs while the dialog is still on the screen; the answer tells the
+// caller whether to draw what the restored area has covered again.
+bool Calculator::ask_yes(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
                          basic::StringConst question, Command on_yes) {
     if (!edition_.window_dialogs) {
-        if (bottom_question(question)) (this->*on_yes)();
-        return;
+        const bool yes = bottom_question(question);
+        if (yes) (this->*on_yes)();
+        return yes;
     }
     save_area(top, left, bottom, right);
-    if (ask_menu(top, left, question) == 0) (this->*on_yes)();
+    const bool yes = ask_menu(top, left, question) == 0;
+    if (yes) (this->*on_yes)();
     restore_area(top, left, bottom, right);
+    return yes;
 }
 
 void Calculator::ask_quit() {

@@ -61,3 +61,11 @@ TEST(Dialogs, QuitClearsTheScreenAndEnds) {
     for (int row = 0; row < 8; ++row) blank_screen += std::string(40, ' ') + "\n";
     EXPECT_EQ(screen, blank_screen);
 }
+
+// The question's area covers the left end of registers 2..4, where a value
+// in exponent form begins: the cleared window must not keep any of it.
+TEST(Dialogs, ClearRegistersLeavesNoTraceOfTheOldValues) {
+    StakulusSession session;
+    const std::string screen = session.screen_after(past_info("12345678{Enter}2s{Enter}3s{Enter}4sN{Enter}"));
+    for (int row = 1; row <= 5; ++row) EXPECT_EQ(register_row(screen, row), "0") << "register row " << row;
+}
