@@ -25,6 +25,11 @@ void Calculator::draw_template() {
     print(String(label_row(3)));
     basic::print_newline(b_);
     print(String(label_row(4)));
+    // The template names degrees; the plot draws it again in either mode.
+    if (basic::compare(b_, Real(s_.from_radians), Real::integer(1)) != basic::Comparison::greater) {
+        basic::locate(b_, 1, 1);
+        print(String(c_.radian));
+    }
 }
 
 void Calculator::redraw_stack() {

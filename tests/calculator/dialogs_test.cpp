@@ -69,3 +69,13 @@ TEST(Dialogs, ClearRegistersLeavesNoTraceOfTheOldValues) {
     const std::string screen = session.screen_after(past_info("12345678{Enter}2s{Enter}3s{Enter}4sN{Enter}"));
     for (int row = 1; row <= 5; ++row) EXPECT_EQ(register_row(screen, row), "0") << "register row " << row;
 }
+
+// The plot draws the template again on its way back; the angle field must
+// still name the mode in force.
+TEST(Dialogs, TheTemplateDrawnAgainKeepsTheAngleMode) {
+    StakulusSession session;
+    const std::string screen =
+        session.screen_after(past_info("1$\"D{Esc}F0{Enter}2{Enter}0{Enter}60{Enter}{Esc}"));
+    EXPECT_EQ(field(screen, 1, 1, 8), "RADIAN");
+    EXPECT_EQ(field(screen, 8, 1, 39), "A║ready│ST/RC│SD/RG│BST/░│X'/Y'│ Σ-/*║H") << "back from the plot";
+}
