@@ -1,5 +1,6 @@
-// The screen at start, the info and help screens, the quit menu and the
-// message boxes, all drawn by the window services and given back unchanged.
+// The screen at start, its number fields, the info and help screens, the
+// quit menu and the message boxes, all drawn by the window services and
+// given back unchanged.
 #include <gtest/gtest.h>
 
 #include "stakulus_session.hpp"
@@ -78,4 +79,50 @@ TEST(Dialogs, TheTemplateDrawnAgainKeepsTheAngleMode) {
         session.screen_after(past_info("1$\"D{Esc}F0{Enter}2{Enter}0{Enter}60{Enter}{Esc}"));
     EXPECT_EQ(field(screen, 1, 1, 8), "RADIAN");
     EXPECT_EQ(field(screen, 8, 1, 39), "A║ready│ST/RC│SD/RG│BST/░│X'/Y'│ Σ-/*║H") << "back from the plot";
+}
+
+// Level 1 shows 15 significant digits, the other levels and the registers 7,
+// each right-aligned in its field.
+TEST(Dialogs, LevelOneShowsMoreDigitsThanTheOtherFields) {
+    struct Row {
+        const char* keys;
+        const char* level_1;
+        const char* level_2;
+        const char* register_1;
+    };
+    const Row rows[] = {
+        {"1{Enter}3/{Enter}", ".333333333333333", ".3333333", "0"},
+        {"123456789012345678{Enter}{Enter}ü", "-1.23456789012346E+017", "1.234568E+017", "0"},
+        {"12345678{Enter}{Enter}1s", "12345678", "1.234568E+007", "1.234568E+007"},
+        {"2{Enter}1s3ü,0000001{Enter}", ".0000001", "-3", "2"},
+    };
+    for (const Row& row : rows) {
+        StakulusSession session;
+        const std::string screen = session.screen_after(past_info(row.keys));
+        EXPECT_EQ(level(screen, 1), row.level_1) << row.keys;
+        EXPECT_EQ(level(screen, 2), row.level_2) << row.keys;
+        EXPECT_EQ(register_row(screen, 5), row.register_1) << row.keys;
+    }
+}
+
+// The message box stands on screen row 2 at column (38 - length - 2) / 2,
+// counted from 0, a half rounded to even as the register takes it.
+TEST(Dialogs, MessagesAreCentredByTheirLength) {
+    struct Row {
+        const char* keys;
+        const char* text;
+        int left_corner;  // screen column, from 1
+    };
+    const Row rows[] = {
+        {"%", " key not defined !", 10},    // 18 characters: column 9
+        {"{Enter}", " stack empty ! ", 11},  // 15: 10.5 gives 10
+        {"q", " to few parameters ! ", 9},   // 21: 7.5 gives 8
+    };
+    for (const Row& row : rows) {
+        StakulusSession session;
+        const std::string screen = session.screen_after(past_info(row.keys));
+        EXPECT_EQ(field(screen, 2, row.left_corner, 1), "┌") << row.keys;
+        EXPECT_EQ(field(screen, 2, 1, row.left_corner - 1).find("┌"), std::string::npos) << row.keys;
+        EXPECT_NE(screen.find(row.text), std::string::npos) << row.keys;
+    }
 }
