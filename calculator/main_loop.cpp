@@ -86,6 +86,7 @@ void Calculator::start_up() {
     set(s_.key_layer, 0);
     if (edition_.statistics_layer) {
         set(s_.window_base, 1);
+        basic::let(b_, s_.window_labels, String(c_.labels_normal));
         set(s_.stat_mode, 1);
         basic::let(b_, s_.fit_x, Real::integer(1));
         basic::let(b_, s_.fit_y, Real::integer(1));

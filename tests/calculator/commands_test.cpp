@@ -130,6 +130,19 @@ TEST(Commands, RefusalsLeaveTheStackAsItWas) {
     }
 }
 
+TEST(Commands, CommandsThatPushRefuseOnAFullStack) {
+    std::string full = "1";
+    for (int i = 0; i < 98; ++i) full += "{Enter}";
+    full += "7{Enter}";  // 99 values, 7 on top
+    for (const char* key : {"y", "v", "ß", "b", "S"}) {  // undrop, over, pi, pick, recall
+        StakulusSession session;
+        const auto screens = session.run(past_info(full + key + "{dump}{Esc}"));
+        EXPECT_NE(screens[0].find(" stack overflow ! "), std::string::npos) << key << "\n" << screens[0];
+        EXPECT_EQ(depth_shown(screens.back()), "99") << key;
+        EXPECT_EQ(level(screens.back(), 1), "7") << key;
+    }
+}
+
 TEST(Commands, LibraryErrorsAbortTheCommand) {
     const struct {
         const char* keys;
@@ -142,6 +155,7 @@ TEST(Commands, LibraryErrorsAbortTheCommand) {
         {"32767a", "err: 5", "32767"},
         {"32768a", "err: 6", "32768"},       // CINT fails first
         {"32768#", "err: 6", "32768"},
+        {"1{Enter}2{Enter}3{Enter}10b", "err: 9", "10"},  // no slot 4 - 10
     };
     for (const auto& c : cases) {
         StakulusSession session;

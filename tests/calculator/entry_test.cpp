@@ -115,3 +115,11 @@ TEST(Errors, AnEntryTooLargeForARealIsTheOverflowError) {
     EXPECT_EQ(level(screens.back(), 1), "7");
     EXPECT_EQ(level(screens.back(), 3), "5");
 }
+
+TEST(Errors, TheHandlerRedrawsTheRegisterLabelsFromTheStart) {
+    StakulusSession session;
+    // a typed text wider than level 1 runs over the labels' column; 1/0 brings the handler
+    const auto screens = session.run(past_info(std::string(30, '0') + "{dump}h{Esc}"));
+    EXPECT_EQ(field(screens[0], 5, 26, 1), "0");
+    EXPECT_EQ(field(screens.back(), 5, 26, 1), "│") << "the label of the normal register window";
+}
