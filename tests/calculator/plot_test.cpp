@@ -77,17 +77,22 @@ TEST(Plot, TheWholeCurveWithItsProgressDots) {
     EXPECT_TRUE(dot(curve, 61, 53)) << "e^2 = 7.4 at row 53 near x = 0.5";
 }
 
-// Beyond x = 2.01 the fit's e^v overflows: the curve's own handler skips
-// each failing x and no error reaches the general handler.
+// The fit e^(1 + 2x) overflows beyond x = 354.39, so with x up to 400 every
+// column from 211 on fails: the curve's own handler skips each failing x
+// (no progress dot there) and no error reaches the general handler.
 TEST(Plot, TheCurveSkipsTheXWhereTheModelFails) {
     StakulusSession session;
     session.polls_wait_only_on_an_unchanged_screen = true;
-    const auto screens = session.run(past_info("\"D{Enter}!1{Enter}1T\"z!2{Enter}700T\"zf" +
-                                               std::string("F0{Enter}3{Enter}0{Enter}60{Enter} {dump} {dump}F{dump}")));
-    EXPECT_EQ(screens[0].size(), std::size_t(64 * 241));
+    const auto screens = session.run(
+        past_info(std::string(exponential_data) + "F0{Enter}400{Enter}0{Enter}60{Enter} {dump} {dump}F{dump}"));
+    ASSERT_EQ(screens.size(), 4u);
+    const std::string& curve = screens[0];
+    ASSERT_EQ(curve.size(), std::size_t(64 * 241));
+    for (int x = 2; x <= 210; ++x) EXPECT_TRUE(dot(curve, x, 63)) << "progress dot " << x << ", the model holds";
+    for (int x = 211; x <= 237; ++x) EXPECT_FALSE(dot(curve, x, 63)) << "progress dot " << x << ", the model fails";
     EXPECT_EQ(screens[1].find("err:"), std::string::npos);
     EXPECT_EQ(field(screens[1], 8, 1, 39), "A║ready│ST/RC│SD/RG│BST/░│X'/Y'│ Σ-/*║H");
-    EXPECT_EQ(field(screens.back(), 1, 1, 40), "new parameter ? (y/n)") << "the window is kept for the next plot";
+    EXPECT_EQ(field(screens[2], 1, 1, 40), "new parameter ? (y/n)") << "the window is kept for the next plot";
 }
 
 TEST(Plot, EqualBoundsFailWithError11AndBringTheTextScreenBack) {
