@@ -91,7 +91,9 @@ void start_program(Runtime& runtime) {
     if (code_seg == psp) data_seg = std::uint16_t(base + h[hdr::data_image_paragraph]);
 
     // 5. (checked before anything is stored) The data segment up to the stack top plus 128 bytes must fit.
-    const bool data_seg_inside = data_seg >= base && data_seg < memory_end;
+    // The normal start finds D inside the program's own block; the other start allocated D, which may
+    // lie below the code (a program run in place from the card).
+    const bool data_seg_inside = data_seg < memory_end && (code_seg != psp || data_seg >= base);
     const bool fits = data_seg_inside && (std::uint32_t(h[hdr::stack_top]) + 0x80) / 16 <=
                                              std::uint32_t(memory_end - data_seg);
     if (!fits || !consistent(h)) {

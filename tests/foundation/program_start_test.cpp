@@ -91,3 +91,54 @@ TEST(ProgramStart, EndGivesBackExactlyTheVectorsFoundAtStart) {
         EXPECT_EQ(palmtop.machine->vector(std::uint8_t(k == 0 ? 0 : k == 1 ? 4 : k == 2 ? 0x23 : 0x24)), before[k]);
     }
 }
+
+// A program whose code runs away from its PSP, its file's first byte at
+// offset 0 of segment C as in the card window, gets a new data block from
+// DOS; here the code lies above the DOS memory, so the block lies below it.
+TEST(ProgramStart, CodeAwayFromItsPspRunsOnANewDataBlockBelowIt) {
+    platform::MachineConfig config;
+    config.memory_end_seg = 0x2000;
+    Palmtop palmtop(config);
+    palmtop.run("KTRUN");
+    const std::uint16_t largest_before = palmtop.machine->dos().arena().largest_free();
+
+    basic::ProgramDefinition definition("INPLACE.COM");
+    const std::uint8_t initialized[] = {0x11, 0x22, 0x33};
+    const std::uint16_t initialized_at = definition.initialized(initialized);
+    std::optional<Seen> seen;
+    std::vector<std::uint8_t> copied(3);
+    palmtop.programs.add(definition, [&](basic::Basic& b) {
+        seen = Seen{b.regs().ds, b.regs().ss, b.regs().sp, std::vector<std::uint8_t>(wa::size), 0};
+        b.memory().read_block(b.regs().ds, 0, seen->work_area);
+        b.memory().read_block(b.regs().ds, initialized_at, copied);
+        b.call(0x15);
+    });
+    const std::vector<std::uint8_t> image = *palmtop.machine->dos().read_file("INPLACE.COM");
+    constexpr std::uint16_t code_seg = 0x3010;
+    std::uint16_t launcher_psp = 0;
+    basic::ProgramDefinition launcher("LAUNCH.COM");
+    palmtop.programs.add(launcher, [&](basic::Basic& b) {
+        b.memory().write_block(code_seg, 0, image);
+        auto& r = b.regs();
+        launcher_psp = b.word(wa::psp_seg);
+        r.ds = launcher_psp;
+        r.dx = 0xFFFF;
+        r.cs = code_seg;
+        r.ip = 0x01F5 - 0x0100;  // int 62h, 2Fh behind the stub
+        b.machine().run();
+    });
+
+    EXPECT_EQ(palmtop.run("LAUNCH"), 0);
+    ASSERT_TRUE(seen) << palmtop.transcript();
+    const std::uint16_t block = std::uint16_t(launcher_psp + 0x11);  // behind the PSP, shrunk to 10h paragraphs
+    EXPECT_EQ(seen->ds, block);
+    EXPECT_EQ(seen->ss, block);
+    EXPECT_EQ(word_at(*seen, wa::code_base_seg), code_seg - 0x10);
+    EXPECT_EQ(word_at(*seen, wa::header_ptr), 0x01F8);
+    EXPECT_EQ(word_at(*seen, wa::psp_seg), launcher_psp);
+    EXPECT_EQ(word_at(*seen, wa::chain_seg), block);
+    EXPECT_EQ(word_at(*seen, wa::program_block_seg), block);
+    EXPECT_EQ(word_at(*seen, wa::memory_end_seg), 0x2000);
+    EXPECT_EQ(copied, std::vector<std::uint8_t>(std::begin(initialized), std::end(initialized)));
+    EXPECT_EQ(palmtop.machine->dos().arena().largest_free(), largest_before) << "every block given back";
+}
