@@ -12,10 +12,11 @@ namespace {
 using platform::FarPtr;
 using platform::Machine;
 
-constexpr std::uint16_t stub_start = 0x0100;
-constexpr std::uint16_t message_offset = stub_start + 0x08;  // "No valid KTRUN$"
-constexpr std::uint16_t name_offset = stub_start + 0x18;     // the directory name field searched for
-constexpr std::uint16_t start_call = stub_start + loader_stub_size;  // int 62h, 2Fh
+// Offsets in the stub: it runs at 0100h of a loaded program, and at 0000h
+// of a program run in place, so everything is found relative to its start.
+constexpr std::uint16_t message_offset = 0x08;  // "No valid KTRUN$"
+constexpr std::uint16_t name_offset = 0x18;     // the directory name field searched for
+constexpr std::uint16_t start_call = loader_stub_size;  // int 62h, 2Fh
 constexpr std::string_view no_library_message = "No valid KTRUN$";
 constexpr std::string_view library_name_field = "KTRUN   RUN";
 
@@ -34,10 +35,10 @@ void give_mapping_back(Machine& machine, std::uint16_t mapping) {
     machine.call_interrupt(0x61);
 }
 
-void fail(Machine& machine) {
+void fail(Machine& machine, std::uint16_t stub_start) {
     auto& r = machine.regs();
     r.ds = r.cs;
-    r.dx = message_offset;
+    r.dx = std::uint16_t(stub_start + message_offset);
     r.ax = 0x0900;
     machine.call_interrupt(0x21);
     machine.memory().write16(0, 0x62 * 4 + 2, 0);
@@ -46,7 +47,7 @@ void fail(Machine& machine) {
 }
 
 // Steps 3 to 10; answers the mapping to hand to start_program, or nothing.
-std::optional<std::uint16_t> library_from_card(Machine& machine) {
+std::optional<std::uint16_t> library_from_card(Machine& machine, std::uint16_t stub_start) {
     auto& r = machine.regs();
     auto& memory = machine.memory();
     r.ax = 0x0B00;
@@ -74,7 +75,7 @@ std::optional<std::uint16_t> library_from_card(Machine& machine) {
         bool same = true;
         for (std::uint16_t i = 0; i < library_name_field.size() && same; ++i)
             same = memory.read8(root_seg, std::uint16_t(entry + i)) ==
-                   memory.read8(r.cs, std::uint16_t(name_offset + i));
+                   memory.read8(r.cs, std::uint16_t(stub_start + name_offset + i));
         if (same) first_cluster = memory.read16(root_seg, std::uint16_t(entry + 0x1A));
     }
     if (!first_cluster) {
@@ -97,23 +98,24 @@ std::vector<std::uint8_t> loader_stub_bytes() {
     std::vector<std::uint8_t> stub(loader_stub_size, 0x90);
     const auto escape = platform::host_escape(runtime::library_entry::loader_stub);
     std::copy(escape.begin(), escape.end(), stub.begin());
-    std::copy(no_library_message.begin(), no_library_message.end(), stub.begin() + (message_offset - stub_start));
-    std::copy(library_name_field.begin(), library_name_field.end(), stub.begin() + (name_offset - stub_start));
+    std::copy(no_library_message.begin(), no_library_message.end(), stub.begin() + message_offset);
+    std::copy(library_name_field.begin(), library_name_field.end(), stub.begin() + name_offset);
     return stub;
 }
 
 void run_loader_stub(Machine& machine) {
     auto& r = machine.regs();
+    const std::uint16_t stub_start = std::uint16_t(r.ip - platform::host_escape_size);
     r.ax = 0x0000;
     machine.call_interrupt(0x61);
     std::uint16_t mapping = 0xFFFF;
     if (!signature_present(machine)) {
-        const auto from_card = library_from_card(machine);
-        if (!from_card) return fail(machine);
+        const auto from_card = library_from_card(machine, stub_start);
+        if (!from_card) return fail(machine, stub_start);
         mapping = *from_card;
     }
     r.dx = mapping;
-    r.ip = start_call;
+    r.ip = std::uint16_t(stub_start + start_call);
 }
 
 }  // namespace installer

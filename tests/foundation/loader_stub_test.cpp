@@ -3,6 +3,7 @@
 #include "installer/ktrun_image.hpp"
 #include "platform/devices/card_slot.hpp"
 #include "platform/devices/memory_card.hpp"
+#include "platform/dos/dos.hpp"
 #include "runtime/dispatch/work_area.hpp"
 #include "support/palmtop.hpp"
 
@@ -103,4 +104,43 @@ TEST(LoaderStub, CardFileWithoutSignatureIsRefused) {
     EXPECT_FALSE(seen.ran);
     EXPECT_EQ(palmtop.transcript(), "No valid KTRUN");
     EXPECT_EQ(palmtop.machine->vector(0x62).segment, 0);
+}
+
+// A program run in place has its stub at offset 0 of its segment, not at
+// 0100h: the stub finds its own name field and message and falls through
+// into the start call wherever it stands.
+TEST(LoaderStub, WorksAtOffsetZeroOfAProgramRunInPlace) {
+    const struct {
+        const char* card_file;
+        bool runs;
+        const char* transcript_tail;
+    } rows[] = {{"KTRUN.RUN", true, "library\r\n\r\n"}, {"KTRUN.RU", false, "No valid KTRUN"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.card_file);
+        platform::MachineConfig config;
+        config.memory_end_seg = 0x2000;
+        config.card = card_with(512, row.card_file);
+        Palmtop palmtop(config);
+        Seen seen;
+        add_looking_program(palmtop, seen);
+        const std::vector<std::uint8_t> image = *palmtop.machine->dos().read_file("LOOK.COM");
+        constexpr std::uint16_t code_seg = 0x3010;  // above the DOS memory, as the card window is
+        palmtop.programs.add(basic::ProgramDefinition("LAUNCH.COM"), [&](basic::Basic& b) {
+            b.memory().write_block(code_seg, 0, image);
+            b.machine().set_vector(0x62, {0, 0});  // no library resident for the stub to find
+            auto& r = b.regs();
+            r.ds = b.word(wa::psp_seg);
+            r.cs = code_seg;
+            r.ip = 0;
+            b.machine().run();
+        });
+        palmtop.run("KTRUN");
+        EXPECT_EQ(palmtop.run("LAUNCH"), 0);
+        EXPECT_EQ(seen.ran, row.runs);
+        const std::string transcript = palmtop.transcript();
+        const std::string tail = row.transcript_tail;
+        EXPECT_TRUE(transcript.ends_with(tail)) << transcript;
+        if (row.runs) EXPECT_GE(seen.vector62.segment, 0xC000) << "the library in the card window";
+        EXPECT_EQ(palmtop.machine->card_slot().mapping(), platform::CardSlot::nothing_mapped);
+    }
 }

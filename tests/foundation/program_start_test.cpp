@@ -124,7 +124,7 @@ TEST(ProgramStart, CodeAwayFromItsPspRunsOnANewDataBlockBelowIt) {
         r.ds = launcher_psp;
         r.dx = 0xFFFF;
         r.cs = code_seg;
-        r.ip = 0x01F5 - 0x0100;  // int 62h, 2Fh behind the stub
+        r.ip = 0;  // the loader stub, which falls through into int 62h, 2Fh
         b.machine().run();
     });
 
