@@ -5,7 +5,7 @@
 #include "runtime/console/screen_output.hpp"
 #include "runtime/dispatch/runtime.hpp"
 #include "runtime/dispatch/work_area.hpp"
-#include "runtime/numbers/number_text.hpp"
+#include "runtime/numbers/number_text_run.hpp"
 #include "runtime/numbers/real_convert.hpp"
 #include "runtime/numbers/real_stack.hpp"
 #include "runtime/strings/string_stack.hpp"
@@ -29,7 +29,7 @@ platform::FarPtr scratch_text(Runtime& runtime, std::string_view text) {
 std::string popped_number_text(Runtime& runtime) {
     const numbers::Real value = numbers::fac(runtime);
     numbers::real_pop(runtime);
-    const std::optional<std::string> text = numbers::format_real(value, 7);
+    const std::optional<std::string> text = numbers::run_format_real(runtime, value, 7);
     if (!text) runtime.raise(6);
     return *text;
 }
@@ -63,7 +63,7 @@ void lprint_str(Runtime& runtime) {
 void trace_line(Runtime& runtime) {
     const std::uint16_t line_number = runtime.inline_word();
     // the number text is a sign, the digits and a blank: only the digits are shown
-    const std::string number = *numbers::format_real(numbers::long_to_real(line_number), 6);
+    const std::string number = *numbers::run_format_real(runtime, numbers::long_to_real(line_number), 6);
     const std::string text = "[" + number.substr(1, number.size() - 2) + "]";
     put_text(runtime, scratch_text(runtime, text), std::uint16_t(text.size()));
 }

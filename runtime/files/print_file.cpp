@@ -6,7 +6,7 @@
 #include "runtime/dispatch/work_area.hpp"
 #include "runtime/files/channel_io.hpp"
 #include "runtime/files/file_services.hpp"
-#include "runtime/numbers/number_text.hpp"
+#include "runtime/numbers/number_text_run.hpp"
 #include "runtime/numbers/real_stack.hpp"
 #include "runtime/strings/string_stack.hpp"
 
@@ -39,7 +39,7 @@ void print_file_number(Runtime& runtime) {
     const Channel channel = current(runtime);
     const numbers::Real value = numbers::fac(runtime);
     numbers::real_pop(runtime);
-    const std::optional<std::string> text = numbers::format_real(value, 7);
+    const std::optional<std::string> text = numbers::run_format_real(runtime, value, 7);
     if (!text) runtime.raise(file_error::overflow);
     for (std::size_t k = 0; k < text->size(); ++k)
         runtime.set_byte(std::uint16_t(work_area::scratch + k), std::uint8_t((*text)[k]));

@@ -2,8 +2,7 @@
 // 7 or AX significant digits, built in scratch and pushed on the string
 // stack without its trailing blank.
 #include "runtime/dispatch/runtime.hpp"
-#include "runtime/dispatch/work_area.hpp"
-#include "runtime/numbers/number_text.hpp"
+#include "runtime/numbers/number_text_run.hpp"
 #include "runtime/numbers/other_number_services.hpp"
 #include "runtime/numbers/real_stack.hpp"
 #include "runtime/numbers/scratch_text.hpp"
@@ -12,19 +11,14 @@ namespace runtime::numbers {
 
 namespace {
 
-namespace wa = work_area;
-
 constexpr std::uint16_t illegal_function_call = 5;
 constexpr std::uint16_t value_does_not_fit = 6;
 constexpr std::uint16_t most_digits = 16;
 
 void push_number_text(Runtime& runtime, std::uint16_t digits) {
-    // The digit count and one more stand in the work area while the text is formed.
-    runtime.set_word(wa::number_formatting, digits);
-    runtime.set_word(std::uint16_t(wa::number_formatting + 2), std::uint16_t(digits + 1));
     const Real x = fac(runtime);
     real_pop(runtime);
-    const std::optional<std::string> text = format_real(x, digits);
+    const std::optional<std::string> text = run_format_real(runtime, x, digits);
     if (!text) runtime.raise(value_does_not_fit);
     write_scratch(runtime, *text);
     push_text(runtime, std::string_view(*text).substr(0, text->size() - 1));

@@ -3,8 +3,13 @@
 // pop, and the errors with the stack as they leave it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
+#include "basic/console.hpp"
+#include "basic/error_trapping.hpp"
+#include "basic/files.hpp"
+#include "basic/strings.hpp"
 #include "number_program.hpp"
 
 namespace {
@@ -84,6 +89,59 @@ TEST(TextServices, ABadDigitCountFailsBeforeThePopAndAnInfinityAfterIt) {
         EXPECT_EQ(error, c.error) << row;
         EXPECT_EQ(top, c.fac_after) << row;
     }
+}
+
+// The other users of the number-to-text routine leave their digit counts
+// in the same two words: PRINT and PRINT # ask for 7 digits, the line trace
+// for 6, the report of an error that is not trapped for 16.
+TEST(TextServices, EveryNumberTextLeavesItsDigitCountsInTheWorkArea) {
+    struct Case {
+        const char* name;
+        // the program, its OPEN mode and file name (constants are made before it runs), the machine
+        std::function<void(NumberProgram&, const basic::String&, const basic::String&, basic::Basic&)> statement;
+        std::uint16_t digits;
+    };
+    const Case cases[] = {
+        {"PRINT", [](NumberProgram& p, auto&, auto&, basic::Basic& b) { basic::print(b, p.value(bits(2.5))); }, 7},
+        {"the line trace", [](NumberProgram&, auto&, auto&, basic::Basic& b) { basic::trace_line(b, 120); }, 6},
+        {"PRINT #",
+         [](NumberProgram& p, const basic::String& mode, const basic::String& name, basic::Basic& b) {
+             basic::open(b, 1, mode, name);
+             basic::print_file(b, 1, p.value(bits(2.5)));
+         },
+         7},
+    };
+    for (const Case& c : cases) {
+        NumberProgram p;
+        const basic::String mode = basic::string_constant(p.definition, "O");
+        const basic::String name = basic::string_constant(p.definition, "N.TXT");
+        std::uint16_t count = 0, count_plus_one = 0;
+        const auto error = p.run([&](basic::Basic& b) {
+            b.set_word(wa::number_formatting, 0xAAAA);
+            b.set_word(std::uint16_t(wa::number_formatting + 2), 0xAAAA);
+            c.statement(p, mode, name, b);
+            count = b.word(wa::number_formatting);
+            count_plus_one = b.word(std::uint16_t(wa::number_formatting + 2));
+        });
+        ASSERT_EQ(error, 0) << c.name;
+        EXPECT_EQ(count, c.digits) << c.name;
+        EXPECT_EQ(count_plus_one, c.digits + 1) << c.name;
+    }
+
+    // The report ends the program: its data segment is read after the run.
+    test_support::Palmtop palmtop;
+    basic::ProgramDefinition definition("REPORT.COM");
+    std::uint16_t data_seg = 0;
+    palmtop.programs.add(definition, [&](basic::Basic& b) {
+        data_seg = b.regs().ds;
+        basic::error(b, 9);
+    });
+    palmtop.run("KTRUN");
+    palmtop.run(definition.file_name());
+    ASSERT_NE(palmtop.transcript().find("Error 9 "), std::string::npos) << palmtop.transcript();
+    EXPECT_EQ(palmtop.machine->memory().read16(data_seg, wa::number_formatting), 16) << "the error report";
+    EXPECT_EQ(palmtop.machine->memory().read16(data_seg, std::uint16_t(wa::number_formatting + 2)), 17)
+        << "the error report";
 }
 
 }  // namespace
