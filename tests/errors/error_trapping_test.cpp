@@ -142,4 +142,44 @@ TEST(ErrorTrapping, ProcessorFaultsInTheProgramAreTrappedWithTheirLine) {
     }
 }
 
+TEST(ErrorTrapping, ClearAndResetRunStateTurnTrappingOffAndLeaveNoErrorState) {
+    struct Row {
+        const char* what;
+        std::uint8_t service;
+        bool in_handler;
+    };
+    const Row rows[] = {
+        {"CLEAR", 0x05, false},
+        {"CLEAR inside the handler", 0x05, true},
+        {"reset_run_state", 0x43, false},
+        {"reset_run_state inside the handler", 0x43, true},
+    };
+    for (const Row& row : rows) {
+        basic::ProgramDefinition definition("CLEAR.COM");
+        const basic::ErrorHandler handler = definition.error_handler();
+        std::uint16_t err_code = 1, in_handler = 1;
+        bool trapped_after = false;
+        const auto reset = [&](Basic& b) {
+            b.set_word(wa::err_code, 57);  // an error number not yet raised
+            b.call(row.service);
+            err_code = b.word(wa::err_code);
+            in_handler = b.word(wa::in_error_handler);
+        };
+        const auto run = test_support::run_program(definition, [&](Basic& b) {
+            basic::on_error_goto(b, handler);
+            if (row.in_handler) {
+                basic::trap_errors(handler, [&] { basic::error(b, 5); }, [&] { reset(b); });
+            } else {
+                reset(b);
+            }
+            basic::line_number(b, 20);
+            basic::trap_errors(handler, [&] { basic::error(b, 6); }, [&] { trapped_after = true; });
+        });
+        EXPECT_EQ(err_code, 0) << row.what;
+        EXPECT_EQ(in_handler, 0) << row.what;
+        EXPECT_FALSE(trapped_after) << row.what << ": trapping is off";
+        EXPECT_EQ(run.output, "\r\nError 6 at line: 20 ") << row.what;
+    }
+}
+
 }  // namespace

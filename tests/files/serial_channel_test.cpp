@@ -122,6 +122,52 @@ TEST(SerialChannel, AFullRingLosesTheRestAndReportsError69) {
     EXPECT_EQ(kept, (hundred + hundred + hundred).substr(0, 256)) << "the first 256 are kept";
 }
 
+TEST(SerialChannel, ALineErrorIsError57AndMarksTheByte) {
+    // 'A' arrives once with the given line status bits; the first INPUT$ reports what the
+    // receive interrupt left, the second takes the byte as it was stored in the ring.
+    struct Row {
+        const char* what;
+        const char* name;
+        std::uint8_t line_errors;
+        int error;
+        std::uint8_t stored;
+    };
+    namespace ls = platform::line_status;
+    const Row rows[] = {
+        {"no error", "COM1:9600,E,7,1", 0, 0, 'A'},
+        {"framing", "COM1:9600,E,7,1", ls::framing, 57, 'A' | 0x80},
+        {"overrun", "COM1:9600,E,7,1", ls::overrun, 57, 'A' | 0x80},
+        {"break", "COM1:9600,E,7,1", ls::break_detected, 57, 'A' | 0x80},
+        {"framing at 8 data bits: no mark bit", "COM1:9600,N,8,1", ls::framing, 57, 'A'},
+        {"parity without PE", "COM1:9600,E,7,1", ls::parity, 0, 'A'},
+        {"parity and framing without PE", "COM1:9600,E,7,1", ls::parity | ls::framing, 0, 'A'},
+        {"parity and overrun without PE", "COM1:9600,E,7,1", ls::parity | ls::overrun, 0, 'A'},
+        {"parity with PE", "COM1:9600,E,7,1,PE", ls::parity, 57, 'A' | 0x80},
+        {"parity and framing with PE", "COM1:9600,E,7,1,PE", ls::parity | ls::framing, 57, 'A' | 0x80},
+    };
+    for (const Row& row : rows) {
+        auto plug = std::make_shared<platform::SerialLoopback>();
+        SerialProgram p(plug);
+        const String random = p.text("R"), port = p.text(row.name);
+        const auto got = basic::string_variable(p.definition);
+        int reported = -1;
+        std::string taken;
+        EXPECT_EQ(p.run([&](basic::Basic& b) {
+            basic::open(b, 1, random, port, 0);
+            plug->arrive('A', row.line_errors);
+            reported = p.trap(b, [&] { basic::let(b, got, basic::input_chars_file(1, 1)); });
+            if (reported != 0) basic::let(b, got, basic::input_chars_file(1, 1));
+            taken = basic::text(b, got);
+            basic::close(b, 1);
+        }),
+                  0)
+            << row.what;
+        EXPECT_EQ(reported, row.error) << row.what;
+        ASSERT_EQ(taken.size(), 1u) << row.what;
+        EXPECT_EQ(std::uint8_t(taken[0]), row.stored) << row.what;
+    }
+}
+
 TEST(SerialChannel, OpenFailures) {
     struct Row {
         const char* what;
