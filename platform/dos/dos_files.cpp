@@ -29,10 +29,11 @@ DosFiles::DosFiles(Machine& machine, std::filesystem::path drive_c_root)
 DosFiles::Outcome DosFiles::call(std::uint8_t function, std::uint16_t psp) {
     psp_ = psp;
     entry_ = machine_.regs();
-    // Writes through a handle may wait in buffers while more writes follow; anything else sees them done.
-    if (function != 0x40)
-        for (SystemFile& open : system_files_)
-            if (open.file) open.file->flush();
+    // Writes through a handle may wait in a buffer while more writes to it
+    // follow; anything else sees them done (so one buffer waits at a time).
+    const SystemFile* written = function == 0x40 ? file_of(entry_.bx) : nullptr;
+    for (SystemFile& open : system_files_)
+        if (open.file && &open != written) open.file->flush();
     Outcome outcome;
     switch (function) {
     case 0x1A: outcome = set_transfer_area(); break;

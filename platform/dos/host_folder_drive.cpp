@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,9 +89,13 @@ std::uint16_t error_of(int host_errno) {
     }
 }
 
-// A host file behind a DOS handle.  Writes that follow each other wait in a
-// buffer, as in DOS's own buffers, until anything else touches the file (or
-// DOS asks for it); a host disk that fills up meanwhile loses the waiting bytes.
+// A host file behind a DOS handle.  A write that follows the one before it,
+// with nothing else in between, waits in a buffer with the writes behind it,
+// as in DOS's own buffers, until anything else touches the file (or DOS asks
+// for it).  The host's
+// room for a buffer is set aside when it starts, so that a full host disk
+// makes a write short at once, as DOS reports a full disk, and never loses
+// bytes that were reported written.
 class HostOpenFile : public OpenFile {
 public:
     static constexpr std::size_t buffer_bytes = 32 * 1024;
@@ -101,10 +106,8 @@ public:
     HostOpenFile& operator=(const HostOpenFile&) = delete;
 
     std::uint32_t size() const override {
-        struct stat status {};
-        const long long on_host = fstat(fd_.get(), &status) == 0 && status.st_size > 0 ? status.st_size : 0;
         const long long waiting = pending_.empty() ? 0 : (long long)(pending_at_) + (long long)(pending_.size());
-        return std::uint32_t(std::min<long long>(std::max(on_host, waiting), HostFolderDrive::largest_file));
+        return std::uint32_t(std::min<long long>(std::max(host_size(), waiting), HostFolderDrive::largest_file));
     }
     std::size_t read(std::uint32_t position, std::span<std::uint8_t> out) override {
         flush();
@@ -120,10 +123,18 @@ public:
         if (position >= HostFolderDrive::largest_file) return 0;
         const std::size_t room = HostFolderDrive::largest_file - position;
         const std::span<const std::uint8_t> fitting = data.first(std::min(data.size(), room));
-        if (!pending_.empty() && position != pending_at_ + pending_.size()) flush();
-        if (pending_.empty()) pending_at_ = position;
+        const bool follows = position == next_position_;
+        if (!follows || pending_.size() + fitting.size() > buffer_bytes) write_pending();
+        if (pending_.empty()) {
+            if (!follows || fitting.size() >= buffer_bytes || !reserve(position)) {
+                const std::size_t done = write_through(position, fitting);
+                next_position_ = position + done;
+                return done;
+            }
+            pending_at_ = position;
+        }
         pending_.insert(pending_.end(), fitting.begin(), fitting.end());
-        if (pending_.size() >= buffer_bytes) flush();
+        next_position_ = position + fitting.size();
         return fitting.size();
     }
     bool resize(std::uint32_t size) override {
@@ -135,21 +146,58 @@ public:
         const timespec times[2] = {{0, UTIME_OMIT}, {time_of(stamp), 0}};
         futimens(fd_.get(), times);
     }
+    // Anything else that touches the file ends a run of writes.
     void flush() override {
-        std::size_t done = 0;
-        while (done < pending_.size()) {
-            const ssize_t put =
-                pwrite(fd_.get(), pending_.data() + done, pending_.size() - done, off_t(pending_at_) + off_t(done));
-            if (put <= 0) break;
-            done += std::size_t(put);
-        }
-        pending_.clear();
+        write_pending();
+        next_position_ = -1;
     }
 
 private:
+    void write_pending() {
+        if (pending_.empty()) return;
+        write_through(pending_at_, pending_);
+        pending_.clear();
+        give_back_room();
+    }
+    long long host_size() const {
+        struct stat status {};
+        return fstat(fd_.get(), &status) == 0 && status.st_size > 0 ? status.st_size : 0;
+    }
+    // Room on the host for a buffer from `position`, the file's size unchanged;
+    // false when there is none, or the host cannot set room aside.
+    bool reserve(std::uint32_t position) {
+        if (fallocate(fd_.get(), FALLOC_FL_KEEP_SIZE, off_t(position), off_t(buffer_bytes)) != 0) return false;
+        reserved_end_ = (long long)(position) + (long long)(buffer_bytes);
+        return true;
+    }
+    // The room set aside beyond the file's end goes back to the host: some
+    // file systems free it for a hole punched there, others when the file
+    // is cut at its own size.
+    void give_back_room() {
+        const long long end = host_size();
+        if (end < reserved_end_) {
+            fallocate(fd_.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t(end), off_t(reserved_end_ - end));
+            ftruncate(fd_.get(), off_t(end));
+        }
+        reserved_end_ = 0;
+    }
+    // The bytes the host took, in order: fewer than given when its disk is full.
+    std::size_t write_through(std::uint32_t position, std::span<const std::uint8_t> data) {
+        std::size_t done = 0;
+        while (done < data.size()) {
+            const ssize_t put = pwrite(fd_.get(), data.data() + done, data.size() - done, off_t(position) + off_t(done));
+            if (put <= 0) break;
+            done += std::size_t(put);
+        }
+        return done;
+    }
+
     HostFd fd_;
     std::vector<std::uint8_t> pending_;
     std::uint32_t pending_at_ = 0;
+    // Where the last write ended: a write there follows it.  None at first.
+    long long next_position_ = -1;
+    long long reserved_end_ = 0;  // the end of the room set aside, 0 when none is
 };
 }  // namespace
 

@@ -1,6 +1,7 @@
 // What the platform's faults become for a program: critical errors, a full
 // card, zero-byte writes; and names that try to leave drive C:'s folder.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include "basic/system.hpp"
 #include "platform/devices/card_slot.hpp"
@@ -58,6 +59,47 @@ TEST(FileFailures, AFullCardIsDiskFull) {
     EXPECT_EQ(full, 61);
     EXPECT_EQ(lines, 10) << "1024 bytes hold ten lines of 102";
     EXPECT_EQ(p.palmtop.machine->card_slot().card()->read_file("FULL.TXT")->size(), 1024u);
+}
+
+// Drive C:'s folder on a host file system of 64 KB.  Only where this test
+// may mount one (as root); elsewhere it is skipped.
+struct SmallHostDisk {
+    explicit SmallHostDisk(const std::filesystem::path& folder) : folder(folder) {
+        mounted = mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallHostDisk() {
+        if (mounted) umount(folder.c_str());
+    }
+    std::filesystem::path folder;
+    bool mounted = false;
+};
+
+TEST(FileFailures, AFullHostDiskIsDiskFullAndKeepsEveryByteReportedWritten) {
+    FileProgram p;
+    const SmallHostDisk disk(p.drive);
+    if (!disk.mounted) GTEST_SKIP() << "no small file system can be mounted here";
+    const std::string text(100, 'z');
+    const String output = p.text("O"), file = p.text("FULL.TXT"), line = p.text(text);
+    int full = -1, lines = 0;
+    const int error = p.run([&](basic::Basic& b) {
+        basic::open(b, 1, output, file);
+        full = p.trap(b, [&] {
+            for (; lines < 2000; ++lines) {
+                basic::print_file(b, 1, line);
+                basic::print_file_newline(b, 1);
+            }
+        });
+        basic::close(b, 1);
+    });
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(full, 61) << "2000 lines do not fit in 64 KB";
+    const std::string on_host = p.file("FULL.TXT");
+    EXPECT_GE(on_host.size(), std::size_t(lines) * 102)
+        << lines << " lines were written: every line the program was told was written is there";
+    EXPECT_GT(on_host.size(), 60'000u) << "the disk was filled";
+    std::string expected;
+    while (expected.size() < on_host.size()) expected += text + "\r\n";
+    EXPECT_TRUE(on_host == expected.substr(0, on_host.size())) << "the bytes on the host are the lines, in order";
 }
 
 TEST(FileFailures, AWriteOfZeroBytesIsRecoveredThroughTheLastByte) {
