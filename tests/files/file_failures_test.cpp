@@ -68,7 +68,7 @@ struct SmallHostDisk {
         mounted = mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
     }
     ~SmallHostDisk() {
-        if (mounted) umount(folder.c_str());
+        if (mounted) umount2(folder.c_str(), MNT_DETACH);
     }
     std::filesystem::path folder;
     bool mounted = false;
