@@ -30,7 +30,5 @@ void real_push(Runtime& runtime);
 void real_pop(Runtime& runtime);
 // `value` stored into slot 1, then a pop: the same bytes in one move.
 void real_pop_onto(Runtime& runtime, Real value);
-// A push that leaves the old top in both slot 0 and slot 1.
-inline void real_dup(Runtime& runtime) { real_push(runtime); }
 
 }  // namespace runtime::numbers
