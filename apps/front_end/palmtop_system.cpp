@@ -10,7 +10,6 @@
 #include "platform/devices/serial_loopback.hpp"
 #include "platform/devices/serial_pty.hpp"
 #include "platform/dos/dos.hpp"
-#include "platform/dos/dos_path.hpp"
 
 namespace apps {
 
@@ -60,9 +59,7 @@ PalmtopSystem::PalmtopSystem(const Options& options)
 std::vector<PalmtopSystem::Command> PalmtopSystem::commands(const std::vector<std::string>& words) const {
     std::vector<Command> commands;
     for (const std::string& word : words) {
-        const std::string upper = platform::dos_upper_case(word);
-        const bool names_program = machine_->dos().read_file(upper) || machine_->dos().read_file(upper + ".COM");
-        if (names_program || commands.empty()) {
+        if (machine_->dos().command_file(word) || commands.empty()) {
             commands.push_back({word, {}});
         } else {
             commands.back().tail += (commands.back().tail.empty() ? "" : " ") + word;

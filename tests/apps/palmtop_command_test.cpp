@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,6 +44,21 @@ TEST(PalmtopCommand, WordsBehindAProgramAreItsCommandTail) {
     const auto result = run_command_line(app_path("palmtop") + " --headless --transcript - KTRUN ECHO hello world");
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_NE(result.output.find("COMMAND$ = \"hello world\"\r\n"), std::string::npos) << result.output;
+}
+
+TEST(PalmtopCommand, ADataFileIsNoProgram) {
+    const auto drive = std::filesystem::temp_directory_path() / ("kt-drive-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(drive);
+    std::ofstream(drive / "DATA.TXT") << "not a program";
+    const std::string palmtop = app_path("palmtop") + " --headless --drive C=" + drive.string();
+    const auto tail = run_command_line(palmtop + " --transcript - KTRUN ECHO data.txt");
+    EXPECT_EQ(tail.exit_code, 0);
+    EXPECT_NE(tail.output.find("COMMAND$ = \"data.txt\"\r\n"), std::string::npos)
+        << "a word naming a data file is the command tail: " << tail.output;
+    const auto started = run_command_line(palmtop + " 'C:\\DATA.TXT' 2>&1");
+    EXPECT_EQ(started.exit_code, 1);
+    EXPECT_EQ(started.output, "palmtop: Bad command or file name: C:\\DATA.TXT\n");
+    std::filesystem::remove_all(drive);
 }
 
 TEST(PalmtopCommand, TheGraphicsDemonstrationDrawsTextLinesAndACircle) {
