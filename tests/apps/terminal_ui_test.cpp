@@ -86,3 +86,16 @@ TEST(TerminalUi, CalculatorTakesPcKeysAndTheLeaveKeyEndsAWaitingProgram) {
     tmux.keys("C-]");
     EXPECT_TRUE(tmux.wait_for("exited=0")) << tmux.screen();
 }
+
+TEST(TerminalUi, ADumpWaitsUntilTheTerminalIsGivenBack) {
+    if (!tmux_present()) GTEST_SKIP() << "tmux is not installed";
+    Tmux tmux(app_path("stakulus") + " --keys \"  2{Enter}{dump}\"; echo exited=$?; sleep 5");
+    ASSERT_TRUE(tmux.wait_for("2│1│")) << tmux.screen();
+    tmux.keys("C-]");
+    ASSERT_TRUE(tmux.wait_for("exited=0")) << tmux.screen();
+    const std::vector<std::string> lines = tmux.screen_lines();
+    ASSERT_GE(lines.size(), 9u) << tmux.screen();
+    EXPECT_EQ(lines[0], " DEGREE │              │5│             0") << tmux.screen();
+    EXPECT_EQ(lines[4], "                      2│1│             0") << tmux.screen();
+    EXPECT_EQ(lines[8], "exited=0") << tmux.screen();
+}
