@@ -38,6 +38,9 @@ TEST(PalmtopCommand, UnknownProgramAndBadOptionFailWithOneLine) {
     EXPECT_EQ(missing.output, "palmtop: Bad command or file name: NOSUCH\n");
     const auto bad = run_command_line(app_path("palmtop") + " --keyboard fr KTRUN 2>/dev/null");
     EXPECT_EQ(bad.exit_code, 2);
+    const auto bad_keys = run_command_line(app_path("palmtop") + " --headless --keys '2{Entr}' KTRUN 2>&1");
+    EXPECT_EQ(bad_keys.exit_code, 2);
+    EXPECT_EQ(bad_keys.output.substr(0, bad_keys.output.find('\n')), "palmtop: --keys: unknown key name {Entr}");
     const auto no_folder = run_command_line(app_path("palmtop") + " --headless --drive C=/nonexistent/kt KTRUN 2>&1");
     EXPECT_EQ(no_folder.exit_code, 1);
     EXPECT_EQ(no_folder.output, "palmtop: cannot use /nonexistent/kt as drive C: it is no folder\n");
