@@ -1,5 +1,7 @@
 #include "apps/front_end/options.hpp"
 
+#include "platform/devices/key_notation.hpp"
+
 namespace apps {
 
 namespace {
@@ -48,6 +50,11 @@ Options parse_options(Command command, const std::vector<std::string>& arguments
                 throw UsageError("--drive takes C=DIR, not " + value);
             options.drive_c = value.substr(2);
         } else if (word == "--keys") {
+            try {
+                platform::parse_key_notation(value);
+            } catch (const platform::KeyNotationError& error) {
+                throw UsageError("--keys: " + std::string(error.what()));
+            }
             options.keys += value;
         } else if (word == "--keymap" && stakulus) {
             if (value != "pc" && value != "palmtop") throw UsageError("--keymap takes pc or palmtop, not " + value);

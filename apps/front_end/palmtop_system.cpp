@@ -10,7 +10,6 @@
 #include "platform/devices/serial_loopback.hpp"
 #include "platform/devices/serial_pty.hpp"
 #include "platform/dos/dos.hpp"
-#include "platform/dos/dos_path.hpp"
 
 namespace apps {
 
@@ -33,6 +32,9 @@ std::shared_ptr<platform::SerialBackend> serial_line(const std::string& choice) 
 platform::MachineConfig machine_config(const Options& options) {
     platform::MachineConfig config;
     config.keyboard_layout = options.keyboard_layout;
+    // A missing folder would leave every file of drive C: "path not found" for the whole run.
+    if (!options.drive_c.empty() && !std::filesystem::is_directory(options.drive_c))
+        throw std::runtime_error("cannot use " + options.drive_c + " as drive C: it is no folder");
     config.drive_c = options.drive_c;
     config.printer_file = options.printer;
     config.serial = serial_line(options.serial);
@@ -60,9 +62,7 @@ PalmtopSystem::PalmtopSystem(const Options& options)
 std::vector<PalmtopSystem::Command> PalmtopSystem::commands(const std::vector<std::string>& words) const {
     std::vector<Command> commands;
     for (const std::string& word : words) {
-        const std::string upper = platform::dos_upper_case(word);
-        const bool names_program = machine_->dos().read_file(upper) || machine_->dos().read_file(upper + ".COM");
-        if (names_program || commands.empty()) {
+        if (machine_->dos().command_file(word) || commands.empty()) {
             commands.push_back({word, {}});
         } else {
             commands.back().tail += (commands.back().tail.empty() ? "" : " ") + word;

@@ -56,6 +56,9 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
     // column is still at work): then a dump marker is taken, or the terminal
     // is asked, or the run ends.
     std::vector<std::uint8_t> screen_at_last_poll;
+    // Dumps for standard output wait while the terminal UI draws there.
+    const bool dumps_to_standard_output = options.screen.empty() || options.screen == "-";
+    std::string dumps_held;
     machine.set_no_key_handler([&](bool blocking) {
         bool waiting = blocking;
         if (!blocking) {
@@ -64,7 +67,9 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
             screen_at_last_poll = std::move(now);
         }
         if (waiting && machine.keyboard().take_dump()) {
-            screen_out().write(platform::screen_dump(machine.lcd()));
+            const std::string dump = platform::screen_dump(machine.lcd());
+            if (terminal && dumps_to_standard_output) dumps_held += dump;
+            else screen_out().write(dump);
             return;
         }
         if (terminal) return terminal->wait_for_keys(blocking);
@@ -83,6 +88,7 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
     if (terminal && ended_by_program && look.hold_last_screen) terminal->show_end(return_code);
     machine.set_no_key_handler({});
     terminal.reset();
+    if (!dumps_held.empty()) screen_out().write(dumps_held);
     system.save_card();
 
     if (!options.screen.empty()) screen_out().write(platform::screen_dump(machine.lcd()));

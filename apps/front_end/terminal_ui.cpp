@@ -72,9 +72,10 @@ void TerminalUi::draw() {
     getmaxyx(stdscr, height, width);
     erase();
     if (height < inner_rows + 3 || width < inner_columns + 2) {
+        // One text, so that the second sentence follows the first where a narrow terminal wraps it.
         put_utf8(0, 0, "The terminal is too small for the palmtop's screen: it needs " +
-                           std::to_string(inner_columns + 2) + "x" + std::to_string(inner_rows + 3) + ".");
-        put_utf8(1, 0, std::string("Enlarge it, or press ") + leave_key_name + " to leave.");
+                           std::to_string(inner_columns + 2) + "x" + std::to_string(inner_rows + 3) +
+                           ".\nEnlarge it, or press " + leave_key_name + " to leave.");
         refresh();
         return;
     }

@@ -48,7 +48,12 @@ public:
     // Reads a file named as DOS would ("A:\\X.COM", "C:X.COM", "KTRUN.COM").
     std::optional<std::vector<std::uint8_t>> read_file(const std::string& dos_name);
 
-    // The prompt: finds NAME, NAME.COM or a built-in, runs it through EXEC
+    // The program file the prompt runs for `command`: NAME.COM for a bare
+    // name, the name itself when it ends in .COM and exists; nothing for
+    // anything else (a data file is no command).
+    std::optional<std::string> command_file(const std::string& command);
+
+    // The prompt: finds the command's program file, runs it through EXEC
     // and answers the return code; an unknown name is a std::runtime_error.
     std::uint16_t run_command(const std::string& name, const std::string& tail);
 

@@ -114,12 +114,19 @@ void Dos::terminate(std::uint8_t code, std::uint8_t kind) {
     throw ProgramTermination{ending};
 }
 
-std::uint16_t Dos::run_command(const std::string& command, const std::string& tail) {
+std::optional<std::string> Dos::command_file(const std::string& command) {
     std::string name = dos_upper_case(command);
     const auto last_separator = name.find_last_of("\\:");
     const std::string base = last_separator == std::string::npos ? name : name.substr(last_separator + 1);
-    if (base.find('.') == std::string::npos && read_file(name + ".COM")) name += ".COM";
-    if (!read_file(name)) throw std::runtime_error("Bad command or file name: " + command);
+    if (base.find('.') == std::string::npos) name += ".COM";
+    if (!name.ends_with(".COM") || !read_file(name)) return std::nullopt;
+    return name;
+}
+
+std::uint16_t Dos::run_command(const std::string& command, const std::string& tail) {
+    const std::optional<std::string> file = command_file(command);
+    if (!file) throw std::runtime_error("Bad command or file name: " + command);
+    const std::string& name = *file;
 
     Registers& r = machine_.regs();
     Memory& memory = machine_.memory();

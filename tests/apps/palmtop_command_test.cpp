@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,12 +38,33 @@ TEST(PalmtopCommand, UnknownProgramAndBadOptionFailWithOneLine) {
     EXPECT_EQ(missing.output, "palmtop: Bad command or file name: NOSUCH\n");
     const auto bad = run_command_line(app_path("palmtop") + " --keyboard fr KTRUN 2>/dev/null");
     EXPECT_EQ(bad.exit_code, 2);
+    const auto bad_keys = run_command_line(app_path("palmtop") + " --headless --keys '2{Entr}' KTRUN 2>&1");
+    EXPECT_EQ(bad_keys.exit_code, 2);
+    EXPECT_EQ(bad_keys.output.substr(0, bad_keys.output.find('\n')), "palmtop: --keys: unknown key name {Entr}");
+    const auto no_folder = run_command_line(app_path("palmtop") + " --headless --drive C=/nonexistent/kt KTRUN 2>&1");
+    EXPECT_EQ(no_folder.exit_code, 1);
+    EXPECT_EQ(no_folder.output, "palmtop: cannot use /nonexistent/kt as drive C: it is no folder\n");
 }
 
 TEST(PalmtopCommand, WordsBehindAProgramAreItsCommandTail) {
     const auto result = run_command_line(app_path("palmtop") + " --headless --transcript - KTRUN ECHO hello world");
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_NE(result.output.find("COMMAND$ = \"hello world\"\r\n"), std::string::npos) << result.output;
+}
+
+TEST(PalmtopCommand, ADataFileIsNoProgram) {
+    const auto drive = std::filesystem::temp_directory_path() / ("kt-drive-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(drive);
+    std::ofstream(drive / "DATA.TXT") << "not a program";
+    const std::string palmtop = app_path("palmtop") + " --headless --drive C=" + drive.string();
+    const auto tail = run_command_line(palmtop + " --transcript - KTRUN ECHO data.txt");
+    EXPECT_EQ(tail.exit_code, 0);
+    EXPECT_NE(tail.output.find("COMMAND$ = \"data.txt\"\r\n"), std::string::npos)
+        << "a word naming a data file is the command tail: " << tail.output;
+    const auto started = run_command_line(palmtop + " 'C:\\DATA.TXT' 2>&1");
+    EXPECT_EQ(started.exit_code, 1);
+    EXPECT_EQ(started.output, "palmtop: Bad command or file name: C:\\DATA.TXT\n");
+    std::filesystem::remove_all(drive);
 }
 
 TEST(PalmtopCommand, TheGraphicsDemonstrationDrawsTextLinesAndACircle) {

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "support/command.hpp"
 
@@ -21,6 +24,12 @@ public:
     }
     ~Tmux() { run("kill-server"); }
     std::string screen() { return run("capture-pane -p").output; }
+    std::vector<std::string> screen_lines() {
+        std::vector<std::string> lines;
+        std::istringstream text(screen());
+        for (std::string line; std::getline(text, line);) lines.push_back(line);
+        return lines;
+    }
     void keys(const std::string& keys) { run("send-keys " + keys); }
     // Waits until the screen shows `text`, for at most two seconds.
     bool wait_for(const std::string& text) {
@@ -57,6 +66,10 @@ TEST(TerminalUi, TooSmallTerminalIsToldSoAndAKeyStillLeaves) {
     if (!tmux_present()) GTEST_SKIP() << "tmux is not installed";
     Tmux tmux(app_path("palmtop") + " KTRUN; echo exited=$?; sleep 5", 36, 8);
     ASSERT_TRUE(tmux.wait_for("too small")) << tmux.screen();
+    std::string joined;  // the message as wrapped at the terminal's 36 columns
+    for (const std::string& line : tmux.screen_lines()) joined += line.size() < 36 ? line + " " : line;
+    EXPECT_NE(joined.find("screen: it needs 42x11. Enlarge it, or press Ctrl-] to leave."), std::string::npos)
+        << tmux.screen();
     tmux.keys("C-]");
     EXPECT_TRUE(tmux.wait_for("exited=0")) << tmux.screen();
 }
@@ -72,4 +85,17 @@ TEST(TerminalUi, CalculatorTakesPcKeysAndTheLeaveKeyEndsAWaitingProgram) {
     EXPECT_NE(tmux.screen().find("]  pi"), std::string::npos) << "the legend tells how to reach pi";
     tmux.keys("C-]");
     EXPECT_TRUE(tmux.wait_for("exited=0")) << tmux.screen();
+}
+
+TEST(TerminalUi, ADumpWaitsUntilTheTerminalIsGivenBack) {
+    if (!tmux_present()) GTEST_SKIP() << "tmux is not installed";
+    Tmux tmux(app_path("stakulus") + " --keys \"  2{Enter}{dump}\"; echo exited=$?; sleep 5");
+    ASSERT_TRUE(tmux.wait_for("2│1│")) << tmux.screen();
+    tmux.keys("C-]");
+    ASSERT_TRUE(tmux.wait_for("exited=0")) << tmux.screen();
+    const std::vector<std::string> lines = tmux.screen_lines();
+    ASSERT_GE(lines.size(), 9u) << tmux.screen();
+    EXPECT_EQ(lines[0], " DEGREE │              │5│             0") << tmux.screen();
+    EXPECT_EQ(lines[4], "                      2│1│             0") << tmux.screen();
+    EXPECT_EQ(lines[8], "exited=0") << tmux.screen();
 }
