@@ -140,7 +140,9 @@ TEST(LoaderStub, WorksAtOffsetZeroOfAProgramRunInPlace) {
         const std::string transcript = palmtop.transcript();
         const std::string tail = row.transcript_tail;
         EXPECT_TRUE(transcript.ends_with(tail)) << transcript;
-        if (row.runs) EXPECT_GE(seen.vector62.segment, 0xC000) << "the library in the card window";
+        if (row.runs) {
+            EXPECT_GE(seen.vector62.segment, 0xC000) << "the library in the card window";
+        }
         EXPECT_EQ(palmtop.machine->card_slot().mapping(), platform::CardSlot::nothing_mapped);
     }
 }
