@@ -63,6 +63,13 @@ std::vector<std::uint16_t> CardVolume::chain(std::uint16_t first) const {
     return clusters;
 }
 
+std::vector<std::uint16_t> CardVolume::free_clusters(const std::vector<std::uint16_t>& chain, std::size_t count) const {
+    std::vector<std::uint16_t> found;
+    for (std::uint32_t c = 2; c < cluster_count() + 2 && found.size() < count; ++c)
+        if (fat_entry(c) == 0 && std::find(chain.begin(), chain.end(), c) == chain.end()) found.push_back(std::uint16_t(c));
+    return found;
+}
+
 void CardVolume::free_chain(std::uint16_t first) {
     for (const std::uint16_t c : chain(first)) set_fat_entry(c, 0);
 }
@@ -78,9 +85,7 @@ bool CardVolume::set_chain_length(EntryOffset at, std::size_t clusters) {
             set_fat_entry(current[clusters - 1], end_of_chain);
         return true;
     }
-    std::vector<std::uint16_t> added;
-    for (std::uint32_t c = 2; c < cluster_count() + 2 && current.size() + added.size() < clusters; ++c)
-        if (fat_entry(c) == 0) added.push_back(std::uint16_t(c));
+    const std::vector<std::uint16_t> added = free_clusters(current, clusters - current.size());
     if (current.size() + added.size() < clusters) return false;
     const std::uint32_t cluster_bytes = card_.geometry().cluster_bytes;
     std::optional<std::uint16_t> previous;
@@ -175,14 +180,12 @@ std::optional<CardVolume::EntryOffset> CardVolume::add_entry(std::uint16_t direc
     if (directory == root_directory) return std::nullopt;
     // A full subdirectory grows by one cluster, whose first slot takes the entry.
     const std::vector<std::uint16_t> clusters = chain(directory);
-    std::optional<std::uint16_t> added;
-    for (std::uint32_t c = 2; c < cluster_count() + 2 && !added; ++c)
-        if (fat_entry(c) == 0) added = std::uint16_t(c);
-    if (!added || clusters.empty()) return std::nullopt;
-    card_.fill(cluster_offset(*added), card_.geometry().cluster_bytes, 0);
-    set_fat_entry(clusters.back(), *added);
-    set_fat_entry(*added, end_of_chain);
-    const EntryOffset at = cluster_offset(*added);
+    const std::vector<std::uint16_t> added = free_clusters(clusters, 1);
+    if (added.empty() || clusters.empty()) return std::nullopt;
+    card_.fill(cluster_offset(added[0]), card_.geometry().cluster_bytes, 0);
+    set_fat_entry(clusters.back(), added[0]);
+    set_fat_entry(added[0], end_of_chain);
+    const EntryOffset at = cluster_offset(added[0]);
     write_entry(at, name_field, attributes, 0, 0, stamp);
     return at;
 }
@@ -259,11 +262,10 @@ std::size_t CardVolume::write(EntryOffset at, std::uint32_t position, std::span<
     const std::uint32_t cluster_bytes = card_.geometry().cluster_bytes;
     const std::uint32_t size = entry(at).size;
     const std::uint64_t wanted_end = std::min<std::uint64_t>(std::uint64_t(position) + data.size(), 0xFFFFFFFFu);
-    const std::size_t have = chain(first_cluster(at)).size();
-    std::size_t free = 0;
-    for (std::uint32_t c = 2; c < cluster_count() + 2; ++c) free += fat_entry(c) == 0;
+    const std::vector<std::uint16_t> own = chain(first_cluster(at));
+    const std::size_t have = own.size();
     // A full card takes what fits into the clusters it can still give.
-    const std::uint64_t room_end = std::uint64_t(have + free) * cluster_bytes;
+    const std::uint64_t room_end = std::uint64_t(have + free_clusters(own, cluster_count()).size()) * cluster_bytes;
     const std::uint64_t end = std::min(wanted_end, room_end);
     if (end <= position) return 0;
     set_chain_length(at, std::max(have, clusters_for(end, cluster_bytes)));

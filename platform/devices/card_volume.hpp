@@ -57,6 +57,9 @@ private:
     std::uint16_t fat_entry(std::uint32_t cluster) const;
     void set_fat_entry(std::uint32_t cluster, std::uint16_t value);
     std::vector<std::uint16_t> chain(std::uint16_t first) const;
+    // Up to `count` free clusters, first to last, none of them in `chain`: a
+    // damaged FAT can show a chain's last cluster free.
+    std::vector<std::uint16_t> free_clusters(const std::vector<std::uint16_t>& chain, std::size_t count) const;
     // Frees the chain from `first` on.
     void free_chain(std::uint16_t first);
     // Makes the chain of `at` hold `clusters` clusters (new ones zeroed); false when the card is full.

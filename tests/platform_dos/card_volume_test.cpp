@@ -97,3 +97,38 @@ TEST(CardVolume, ADamagedChainReadsShortAndIsNeverFollowedOffTheCard) {
     const std::uint8_t byte[] = {1};
     EXPECT_EQ(volume.write(*wild, 0, byte), 1u) << "a write starts a fresh chain";
 }
+
+TEST(CardVolume, AChainWhoseLastClusterTheFatShowsFreeGrowsOnOtherClusters) {
+    // Six clusters of 512 bytes; the entry's cluster 2 is free in the FAT.
+    auto card = std::make_shared<MemoryCard>(MemoryCard::formatted(512, 0x1400 + 6 * 512));
+    card->write_directory_entry(0, "TAIL    DAT", 2, 512);
+    Machine machine(with(card));
+    DosClient dos(machine);
+    const auto file = dos.open("A:TAIL.DAT", 2);
+    ASSERT_FALSE(file.carry);
+    dos.seek(file.ax, 0, 512);
+    const auto written = dos.write(file.ax, std::string(1000, 'b'));
+    EXPECT_FALSE(written.carry);
+    EXPECT_EQ(written.ax, 1000);
+    dos.close(file.ax);
+    const auto stored = card->read_file("TAIL.DAT");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(std::string(stored->begin() + 512, stored->end()), std::string(1000, 'b'));
+
+    // A full subdirectory on such a cluster grows instead of writing over its own first entry.
+    auto second = std::make_shared<MemoryCard>(MemoryCard::formatted(512, 0x1400 + 6 * 512));
+    Machine other(with(second));
+    DosClient on_other(other);
+    ASSERT_FALSE(on_other.make_directory("A:\\SUB").carry);
+    std::vector<std::string> expected = {".", ".."};
+    for (int k = 0; k < 14; ++k) {
+        const std::string name = "F" + std::to_string(k);
+        on_other.close(on_other.create("A:\\SUB\\" + name).ax);
+        expected.push_back(name);
+    }
+    const std::uint32_t fat_pair = second->fat_offset() + 3;  // cluster 2 (SUB) in the low 12 bits
+    second->write16(fat_pair, std::uint16_t(second->bytes()[fat_pair + 1] << 8) & 0xF000);
+    ASSERT_FALSE(on_other.create("A:\\SUB\\LAST").carry);
+    expected.push_back("LAST");
+    EXPECT_EQ(on_other.find_all("A:\\SUB\\*.*", attribute::directory), expected);
+}
