@@ -55,10 +55,14 @@ std::shared_ptr<MemoryCard> MemoryCard::open(const std::filesystem::path& path) 
         auto card = std::make_shared<MemoryCard>(formatted(512, folder_card_size));
         for (const auto& entry : fs::directory_iterator(path)) {
             if (!entry.is_regular_file() || entry.is_symlink()) continue;
+            const std::string refused = "cannot put " + entry.path().string() + " on the card";
+            // A file larger than the whole card is refused unread: it could be larger than host memory.
+            if (entry.file_size() > folder_card_size) throw std::runtime_error(refused + " (name or size)");
             std::ifstream in(entry.path(), std::ios::binary);
+            if (!in) throw std::runtime_error(refused + " (it cannot be read)");
             const std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in), {}};
-            if (!card->add_file(entry.path().filename().string(), data))
-                throw std::runtime_error("cannot put " + entry.path().string() + " on the card (name or size)");
+            if (in.bad()) throw std::runtime_error(refused + " (it cannot be read)");
+            if (!card->add_file(entry.path().filename().string(), data)) throw std::runtime_error(refused + " (name or size)");
         }
         return card;
     }

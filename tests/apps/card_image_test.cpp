@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "apps/front_end/palmtop_system.hpp"
 #include "platform/devices/memory_card.hpp"
@@ -56,4 +57,21 @@ TEST(CardImage, WhatProgramsWriteOnTheCardIsSavedBackToItsImage) {
     ASSERT_TRUE(note);
     EXPECT_EQ(std::string(note->begin(), note->end()), "kept");
     std::filesystem::remove(image);
+}
+
+TEST(CardImage, AFolderFileLargerThanAnyCardIsRefusedUnreadWithItsName) {
+    const auto folder = std::filesystem::temp_directory_path() / ("kt-card-folder-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "SMALL.TXT") << "kept";
+    std::ofstream(folder / "BIG.DAT").close();
+    // Sparse: it takes no room on the host, but reading it whole would take 5 GiB of memory.
+    std::filesystem::resize_file(folder / "BIG.DAT", 5ull << 30);
+    try {
+        platform::MemoryCard::open(folder);
+        ADD_FAILURE() << "the folder was taken";
+    } catch (const std::runtime_error& refused) {
+        EXPECT_NE(std::string(refused.what()).find("BIG.DAT on the card (name or size)"), std::string::npos)
+            << refused.what();
+    }
+    std::filesystem::remove_all(folder);
 }
