@@ -2,6 +2,7 @@
 #include "platform/dos/dos_path.hpp"
 #include "platform/dos/shell_layout.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -59,14 +60,15 @@ void Dos::add_builtin_file(const std::string& name, std::vector<std::uint8_t> by
     builtin_files_[dos_upper_case(name)] = std::move(bytes);
 }
 
-std::optional<std::vector<std::uint8_t>> Dos::read_file(const std::string& dos_name) {
-    if (auto on_drive = files_->read_file(dos_name)) return on_drive;
+std::optional<std::vector<std::uint8_t>> Dos::read_file(const std::string& dos_name, std::size_t at_most) {
+    if (auto on_drive = files_->read_file(dos_name, at_most)) return on_drive;
     // The built-in files answer a name without drive or path.
     const std::string name = dos_upper_case(dos_name);
     if (name.find_first_of(":\\/") != std::string::npos) return std::nullopt;
     const auto builtin = builtin_files_.find(name);
     if (builtin == builtin_files_.end()) return std::nullopt;
-    return builtin->second;
+    const auto& bytes = builtin->second;
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(std::min(bytes.size(), at_most)));
 }
 
 void Dos::handle(Machine& machine) {

@@ -5,6 +5,7 @@
 // free block.
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,8 +46,9 @@ public:
 
     // Files every machine carries without a drive (the built-in programs).
     void add_builtin_file(const std::string& name, std::vector<std::uint8_t> bytes);
-    // Reads a file named as DOS would ("A:\\X.COM", "C:X.COM", "KTRUN.COM").
-    std::optional<std::vector<std::uint8_t>> read_file(const std::string& dos_name);
+    // Reads a file named as DOS would ("A:\\X.COM", "C:X.COM", "KTRUN.COM"), no more than its first `at_most` bytes.
+    std::optional<std::vector<std::uint8_t>> read_file(const std::string& dos_name,
+                                                       std::size_t at_most = std::numeric_limits<std::size_t>::max());
 
     // The program file the prompt runs for `command`: NAME.COM for a bare
     // name, the name itself when it ends in .COM and exists; nothing for

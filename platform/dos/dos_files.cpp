@@ -1,5 +1,7 @@
 #include "platform/dos/dos_files.hpp"
 
+#include <algorithm>
+
 #include "platform/devices/card_slot.hpp"
 #include "platform/devices/clock.hpp"
 #include "platform/devices/memory_card.hpp"
@@ -71,14 +73,14 @@ void DosFiles::close_process_files(std::uint16_t psp) {
     transfer_areas_.erase(psp);
 }
 
-std::optional<std::vector<std::uint8_t>> DosFiles::read_file(const std::string& dos_name) {
+std::optional<std::vector<std::uint8_t>> DosFiles::read_file(const std::string& dos_name, std::size_t at_most) {
     const auto name = parse_dos_name(dos_name, 'C', [this](char d) -> const Drive::Path& { return current_directory(d); });
     const auto field = dos_name_field(name.value.name);
     Drive* on = drive(name.value.drive);
     if (name.error || !field || !on) return std::nullopt;
     auto opened = on->open(name.value.with(*field), false);
     if (opened.error) return std::nullopt;
-    std::vector<std::uint8_t> bytes(opened.value->size());
+    std::vector<std::uint8_t> bytes(std::min<std::size_t>(opened.value->size(), at_most));
     bytes.resize(opened.value->read(0, bytes));
     return bytes;
 }

@@ -56,8 +56,8 @@ public:
     void give_standard_handles(std::uint16_t psp);
     // Every handle of an ending process is closed.
     void close_process_files(std::uint16_t psp);
-    // A whole file, for EXEC (no critical errors: a file that cannot be read is not there).
-    std::optional<std::vector<std::uint8_t>> read_file(const std::string& dos_name);
+    // A file's first `at_most` bytes, for EXEC (no critical errors: a file that cannot be read is not there).
+    std::optional<std::vector<std::uint8_t>> read_file(const std::string& dos_name, std::size_t at_most);
 
     HostFolderDrive& drive_c() { return drive_c_; }
 

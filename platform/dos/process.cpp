@@ -16,6 +16,10 @@ namespace platform {
 namespace {
 constexpr std::uint16_t load_offset = 0x0100;
 constexpr std::uint16_t minimum_stack_bytes = 0x100;
+constexpr std::size_t largest_image = 0xFF00 - minimum_stack_bytes;
+// A program file is read no further than one byte beyond the largest image:
+// that is enough to refuse a larger one, however large it is on the host.
+constexpr std::size_t image_read_limit = largest_image + 1;
 constexpr std::uint8_t stayed_resident = 3;
 
 }  // namespace
@@ -51,13 +55,13 @@ void Dos::exec() {
     Memory& memory = machine_.memory();
     const std::string name = read_asciiz(r.ds, r.dx);
     const FarPtr command_tail = memory.read_far(r.es, std::uint16_t(r.bx + 2));
-    const auto image = read_file(name);
+    const auto image = read_file(name, image_read_limit);
     if (!image) return set_result(dos_error::file_not_found);
 
     // A program file is loaded as a COM image into the largest free block.
     const std::uint16_t largest = arena_.largest_free();
     const std::uint32_t needed_bytes = load_offset + image->size() + minimum_stack_bytes;
-    if (image->size() > 0xFF00 - minimum_stack_bytes || std::uint32_t(largest) * 16 < needed_bytes)
+    if (image->size() > largest_image || std::uint32_t(largest) * 16 < needed_bytes)
         return set_result(dos_error::insufficient_memory);
     const std::uint16_t child = arena_.allocate(largest, 0).segment;
     arena_.set_owner(child, child);
@@ -119,7 +123,7 @@ std::optional<std::string> Dos::command_file(const std::string& command) {
     const auto last_separator = name.find_last_of("\\:");
     const std::string base = last_separator == std::string::npos ? name : name.substr(last_separator + 1);
     if (base.find('.') == std::string::npos) name += ".COM";
-    if (!name.ends_with(".COM") || !read_file(name)) return std::nullopt;
+    if (!name.ends_with(".COM") || !read_file(name, image_read_limit)) return std::nullopt;
     return name;
 }
 

@@ -78,3 +78,19 @@ TEST(PalmtopCommand, TheGraphicsDemonstrationDrawsTextLinesAndACircle) {
     EXPECT_EQ(rows[0].substr(0, 6), ".####.") << "the top of the S of SCREEN";
     EXPECT_EQ(rows[48].substr(197, 7), ".#####.") << "the top of the circle (200, 55), radius 7";
 }
+
+TEST(PalmtopCommand, AProgramFileLargerThanMemoryIsRefusedWithoutReadingItWhole) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit below";
+#endif
+    const auto drive = std::filesystem::temp_directory_path() / ("kt-big-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(drive);
+    std::ofstream(drive / "BIG.COM").close();
+    std::filesystem::resize_file(drive / "BIG.COM", 3ull << 30);  // sparse: no room on the host
+    // With 1 GiB of address space the run fails unless the file is read only as far as a program can reach.
+    const auto result = run_command_line("ulimit -v 1048576; " + app_path("palmtop") + " --headless --drive C=" +
+                                         drive.string() + " 'C:\\BIG.COM' 2>&1");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.output, "palmtop: cannot start C:\\BIG.COM: DOS error 8\n");
+    std::filesystem::remove_all(drive);
+}
