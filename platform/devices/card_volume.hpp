@@ -39,6 +39,9 @@ public:
     std::optional<EntryOffset> move(EntryOffset at, std::uint16_t from, std::uint16_t to, std::string_view name_field);
     void set_stamp(EntryOffset at, DosStamp stamp);
 
+    // The data clusters the FAT and the card's bytes both have room for.
+    std::uint32_t cluster_count() const;
+
     std::size_t read(EntryOffset at, std::uint32_t position, std::span<std::uint8_t> out) const;
     // Writes at `position`, growing the file (a gap reads as zeros); the bytes that fitted.
     std::size_t write(EntryOffset at, std::uint32_t position, std::span<const std::uint8_t> data);
@@ -51,7 +54,6 @@ public:
 private:
     static constexpr std::uint16_t end_of_chain = 0x0FFF;
 
-    std::uint32_t cluster_count() const;
     bool data_cluster(std::uint32_t cluster) const { return cluster >= 2 && cluster < cluster_count() + 2; }
     std::uint32_t cluster_offset(std::uint32_t cluster) const;
     std::uint16_t fat_entry(std::uint32_t cluster) const;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/devices/card_slot.hpp"
+#include "platform/devices/card_volume.hpp"
 #include "platform/devices/memory_card.hpp"
 #include "platform/interrupt_frame.hpp"
 #include "platform/machine.hpp"
@@ -153,13 +154,13 @@ void Dos::console_function(std::uint8_t function) {
 void Dos::drive_data() {
     Registers& r = machine_.regs();
     const std::uint8_t drive = r.dl() == 0 ? 3 : r.dl();
-    if (drive == 1 && machine_.card_slot().card_present()) {
-        const MemoryCard& card = *machine_.card_slot().card();
-        const CardGeometry g = card.geometry();
-        r.set_al(std::uint8_t(g.cluster_bytes / card.bytes_per_sector()));
-        r.cx = card.bytes_per_sector();
-        r.dx = std::uint16_t((card.bytes().size() - g.data_offset) / g.cluster_bytes);
-        machine_.memory().write8(media_byte_.segment, media_byte_.offset, card.bytes()[0x15]);
+    // A card whose boot record gives no sector size has no drive data to give.
+    MemoryCard* card = machine_.card_slot().card();
+    if (drive == 1 && card && card->bytes_per_sector() != 0) {
+        r.set_al(std::uint8_t(card->geometry().cluster_bytes / card->bytes_per_sector()));
+        r.cx = card->bytes_per_sector();
+        r.dx = std::uint16_t(CardVolume(*card).cluster_count());
+        machine_.memory().write8(media_byte_.segment, media_byte_.offset, card->bytes()[0x15]);
     } else if (drive == 3) {
         r.set_al(4);
         r.cx = 512;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/devices/card_slot.hpp"
 #include "platform/devices/card_volume.hpp"
@@ -131,4 +132,39 @@ TEST(CardVolume, AChainWhoseLastClusterTheFatShowsFreeGrowsOnOtherClusters) {
     ASSERT_FALSE(on_other.create("A:\\SUB\\LAST").carry);
     expected.push_back("LAST");
     EXPECT_EQ(on_other.find_all("A:\\SUB\\*.*", attribute::directory), expected);
+}
+
+TEST(CardVolume, DriveDataOfOddCardsComesFromWhatTheCardHolds) {
+    struct Row {
+        const char* what;
+        std::uint16_t bytes_per_sector;  // written into the boot record
+        std::uint32_t image_bytes;
+        std::uint8_t al;
+        std::uint16_t cx, dx;
+    };
+    const Row rows[] = {
+        {"formatted", 512, 0x1400 + 10 * 512, 1, 512, 10},
+        {"no sector size in the boot record", 0, 0x1400 + 10 * 512, 0xFF, 0, 0},
+        {"image shorter than its data area", 512, 0x600, 1, 512, 0},
+        {"image beyond what its FAT can count", 512, 8 * 1024 * 1024, 1, 512, 339},
+    };
+    for (const Row& row : rows) {
+        const MemoryCard formatted = MemoryCard::formatted(512, 0x1400 + 10 * 512);
+        std::vector<std::uint8_t> bytes(formatted.bytes().begin(), formatted.bytes().end());
+        bytes.resize(row.image_bytes);
+        bytes[0x0B] = std::uint8_t(row.bytes_per_sector);
+        bytes[0x0C] = std::uint8_t(row.bytes_per_sector >> 8);
+        const auto image = std::filesystem::temp_directory_path() / ("kt-odd-" + std::to_string(::getpid()) + ".img");
+        std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                     std::streamsize(bytes.size()));
+        Machine machine(with(MemoryCard::open(image)));
+        std::filesystem::remove(image);
+        DosClient dos(machine);
+        const auto got = dos.call(0x1C00, 0, 0, 0x0001);
+        EXPECT_EQ(got.ax & 0xFF, row.al) << row.what;
+        if (row.al != 0xFF) {
+            EXPECT_EQ(got.cx, row.cx) << row.what;
+            EXPECT_EQ(got.dx, row.dx) << row.what;
+        }
+    }
 }
