@@ -14,7 +14,7 @@ namespace platform {
 
 class SerialFilePair : public SerialBackend {
 public:
-    // A std::runtime_error when the input cannot be read or the output cannot be written.
+    // A std::runtime_error when the input is no file or pipe, cannot be read, or the output cannot be written.
     SerialFilePair(const std::filesystem::path& input, const std::filesystem::path& output);
 
     bool transmit(std::uint8_t byte) override;

@@ -196,3 +196,18 @@ TEST(SerialLines, APseudoTerminalThatAnotherProcessWritesTo) {
     EXPECT_EQ(answer, "back") << "bytes pass unchanged (raw)";
     close(terminal);
 }
+
+TEST(SerialLines, AFilePairRefusesAnInputThatIsNoFileOrPipe) {
+    const auto folder = std::filesystem::temp_directory_path() / ("palmtop-serial-in-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    // /dev/zero never ends: reading it whole before the run would never stop.
+    for (const std::filesystem::path input : {std::filesystem::path("/dev/zero"), folder}) {
+        try {
+            SerialFilePair line(input, folder / "out.bin");
+            ADD_FAILURE() << input << " was taken";
+        } catch (const std::runtime_error& refused) {
+            EXPECT_EQ(std::string(refused.what()), "cannot use " + input.string() + " as the serial input: it is no file");
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
