@@ -29,7 +29,9 @@ std::uint8_t Printer::print(std::uint8_t byte) {
     if (now != (printer_status::not_busy | printer_status::selected)) return now;
     output_.put(char(byte));
     output_.flush();  // a person watching the file sees each byte as it is printed
-    return now;
+    // A host file that takes no more (a full disk) is a printer with an I/O error, never a lost byte.
+    if (!output_) condition_ = PrinterCondition::io_error;
+    return status();
 }
 
 }  // namespace platform

@@ -60,3 +60,13 @@ TEST(EquipmentBios, OneSerialPortAndTheWordLivesInTheBiosData) {
     machine.call_interrupt(0x11);
     EXPECT_EQ(r.ax, 0x0030) << "a test takes the serial port out of the word";
 }
+
+TEST(PrinterBios, AFileThatTakesNoMoreIsAnIoErrorNotALostByte) {
+    MachineConfig config;
+    config.printer_file = "/dev/full";
+    Machine machine(config);
+    EXPECT_TRUE(printer_call(machine, 0x00, 'x') & printer_status::io_error);
+    EXPECT_TRUE(printer_call(machine, 0x02) & printer_status::io_error) << "the printer stays in error";
+    dos_test::DosClient dos(machine);
+    EXPECT_NE(dos.write(4, "F").ax, 1) << "DOS reports the byte not written";
+}
