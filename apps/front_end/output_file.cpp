@@ -6,7 +6,7 @@
 
 namespace apps {
 
-OutputFile::OutputFile(const std::string& name) {
+OutputFile::OutputFile(const std::string& name) : name_(name) {
     if (name == "-") {
         file_ = stdout;
         return;
@@ -22,8 +22,10 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::write(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), file_);
-    std::fflush(file_);
+    // What the host does not take (a full disk) ends the run: the user asked for this text.
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0)
+        throw std::runtime_error("cannot write " + (name_ == "-" ? std::string("the standard output") : name_) + ": " +
+                                 std::strerror(errno));
 }
 
 }  // namespace apps

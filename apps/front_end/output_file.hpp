@@ -16,6 +16,7 @@ public:
     void write(std::string_view text);
 
 private:
+    std::string name_;
     std::FILE* file_ = nullptr;
     bool owned_ = false;
 };

@@ -94,3 +94,15 @@ TEST(PalmtopCommand, AProgramFileLargerThanMemoryIsRefusedWithoutReadingItWhole)
     EXPECT_EQ(result.output, "palmtop: cannot start C:\\BIG.COM: DOS error 8\n");
     std::filesystem::remove_all(drive);
 }
+
+TEST(PalmtopCommand, TextThatTheHostCannotTakeEndsTheRunWithOneLine) {
+    for (const std::string option : {"--screen", "--transcript"}) {
+        const auto result = run_command_line(app_path("palmtop") + " --headless " + option + " /dev/full KTRUN 2>&1");
+        EXPECT_EQ(result.exit_code, 1) << option;
+        EXPECT_EQ(result.output, "palmtop: cannot write /dev/full: No space left on device\n") << option;
+    }
+    const auto to_standard_output =
+        run_command_line(app_path("palmtop") + " --headless --screen - KTRUN 2>&1 >/dev/full");
+    EXPECT_EQ(to_standard_output.exit_code, 1);
+    EXPECT_EQ(to_standard_output.output, "palmtop: cannot write the standard output: No space left on device\n");
+}
