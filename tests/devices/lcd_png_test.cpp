@@ -66,3 +66,15 @@ TEST(LcdPng, AFileThatCannotBeWrittenIsAnErrorWithItsName) {
         EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos) << error.what();
     }
 }
+
+TEST(LcdPng, APictureThatCannotBeWrittenLeavesTheNamedLinkInPlace) {
+    auto memory = std::make_unique<Memory>();
+    TextConsole console;
+    Lcd lcd(*memory, console);
+    const auto link = std::filesystem::path(testing::TempDir()) / "lcd_png_full_link.png";
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink("/dev/full", link);
+    EXPECT_THROW(write_lcd_png(lcd, link), PngWriteError);
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link was deleted";
+    std::filesystem::remove(link);
+}
