@@ -66,6 +66,11 @@ std::shared_ptr<MemoryCard> MemoryCard::open(const std::filesystem::path& path) 
         }
         return card;
     }
+    // A device is no image: it may never end, and saving would put a file in its place.
+    std::error_code unknown;
+    const fs::file_status kind = fs::status(path, unknown);
+    if (fs::exists(kind) && !fs::is_regular_file(kind))
+        throw std::runtime_error("cannot use " + path.string() + " as a card: it is no image file or folder");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read card image " + path.string());
     std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};

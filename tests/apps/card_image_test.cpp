@@ -75,3 +75,13 @@ TEST(CardImage, AFolderFileLargerThanAnyCardIsRefusedUnreadWithItsName) {
     }
     std::filesystem::remove_all(folder);
 }
+
+TEST(CardImage, ADeviceIsNoCardImage) {
+    // /dev/zero never ends: reading it as an image would never stop.
+    try {
+        platform::MemoryCard::open("/dev/zero");
+        ADD_FAILURE() << "the device was taken";
+    } catch (const std::runtime_error& refused) {
+        EXPECT_EQ(std::string(refused.what()), "cannot use /dev/zero as a card: it is no image file or folder");
+    }
+}
