@@ -201,7 +201,7 @@ TEST(SerialLines, AFilePairRefusesAnInputThatIsNoFileOrPipe) {
     const auto folder = std::filesystem::temp_directory_path() / ("palmtop-serial-in-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     // /dev/zero never ends: reading it whole before the run would never stop.
-    for (const std::filesystem::path input : {std::filesystem::path("/dev/zero"), folder}) {
+    for (const std::filesystem::path& input : {std::filesystem::path("/dev/zero"), folder}) {
         try {
             SerialFilePair line(input, folder / "out.bin");
             ADD_FAILURE() << input << " was taken";
