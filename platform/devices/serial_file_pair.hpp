@@ -1,8 +1,10 @@
 #pragma once
 // The serial line on two host files: the bytes of the input file arrive one
 // after another, every byte sent is appended to the output file.  The far
-// end is always ready (CTS, DSR and carrier detect on); once the input file
-// is used up nothing more arrives.
+// end is ready (CTS, DSR and carrier detect on) as long as the output file
+// takes what is sent: once it takes no more (a full disk) the far end is
+// gone, as if its cable were pulled, so that a program waiting for it hears
+// of it.  Once the input file is used up nothing more arrives.
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +22,7 @@ public:
     bool transmit(std::uint8_t byte) override;
     std::optional<SerialByte> receive() override;
     std::uint8_t modem_inputs(std::uint8_t) const override {
-        return modem_status::cts | modem_status::dsr | modem_status::carrier;
+        return output_ ? modem_status::cts | modem_status::dsr | modem_status::carrier : 0;
     }
     bool may_receive() const override { return next_ < input_.size(); }
 

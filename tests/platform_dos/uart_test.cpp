@@ -211,3 +211,16 @@ TEST(SerialLines, AFilePairRefusesAnInputThatIsNoFileOrPipe) {
     }
     std::filesystem::remove_all(folder);
 }
+
+TEST(SerialLines, AFilePairWhoseOutputTakesNoMoreIsAFarEndThatIsGone) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    const auto folder = std::filesystem::temp_directory_path() / ("palmtop-serial-full-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    dos_test::write_host_file(folder / "in.bin", "");
+    SerialFilePair line(folder / "in.bin", "/dev/full");
+    const std::uint8_t ready = modem_status::cts | modem_status::dsr | modem_status::carrier;
+    EXPECT_EQ(line.modem_inputs(0), ready) << "before anything is sent";
+    EXPECT_TRUE(line.transmit('x')) << "the byte leaves the UART";
+    EXPECT_EQ(line.modem_inputs(0), 0) << "the far end cannot take it: CTS, DSR and carrier drop";
+    std::filesystem::remove_all(folder);
+}
