@@ -92,10 +92,9 @@ std::uint16_t error_of(int host_errno) {
 // A host file behind a DOS handle.  A write that follows the one before it,
 // with nothing else in between, waits in a buffer with the writes behind it,
 // as in DOS's own buffers, until anything else touches the file (or DOS asks
-// for it).  The host's
-// room for a buffer is set aside when it starts, so that a full host disk
-// makes a write short at once, as DOS reports a full disk, and never loses
-// bytes that were reported written.
+// for it).  The host's room for a buffer is set aside when it starts, so
+// that a full host disk makes a write short at once, as DOS reports a full
+// disk, and never loses bytes that were reported written.
 class HostOpenFile : public OpenFile {
 public:
     static constexpr std::size_t buffer_bytes = 32 * 1024;
