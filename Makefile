@@ -2,10 +2,11 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+WEB_BUILD  ?= build-web
 JOBS       ?= $(shell nproc)
 CMAKE_GEN   = cmake -S . -G Ninja
 
-.PHONY: all build run test test-asan bench fuzz install clean
+.PHONY: all build run test test-asan bench fuzz web test-web bench-web install clean
 
 all: build
 
@@ -38,8 +39,24 @@ fuzz: $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@for f in $(FUZZ_BUILD)/fuzz/fuzz_*; do [ -x "$$f" ] && "$$f" -max_total_time=$${FUZZ_SECONDS:-20} || exit 1; done
 
+# The web page, built with Debian's Emscripten (its emcc finds its own
+# helpers through NODE_PATH); the browser tests drive Chromium.
+export NODE_PATH ?= /usr/share/nodejs
+
+$(WEB_BUILD)/build.ninja:
+	emcmake cmake -S . -G Ninja -B $(WEB_BUILD) -C web/build-settings.cmake
+
+web: $(WEB_BUILD)/build.ninja
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web/tests/node_modules: web/tests/package.json
+	cd web/tests && npm ci --no-audit --no-fund && touch node_modules
+
+test-web: web build web/tests/node_modules
+	node --test web/tests/
+
 install: build
 	cmake --install $(BUILD) --prefix $(or $(PREFIX),/usr/local)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
