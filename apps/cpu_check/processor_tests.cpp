@@ -53,12 +53,13 @@ constexpr std::array<std::uint16_t platform::Registers::*, 14> register_fields =
 // nothing else may happen in one instruction.
 class TestHost final : public platform::CpuHost {
 public:
-    void host_escape(platform::HostEntryId) override { throw std::runtime_error("a host escape in a test"); }
+    void host_routine(platform::HostEntryId) override { throw std::runtime_error("a host escape in a test"); }
     std::uint8_t port_in(std::uint16_t) override { return 0xFF; }
     void port_out(std::uint16_t, std::uint8_t) override {}
     void halt() override {}
     void at_boundary() override {}
     bool interrupt_waiting() override { return false; }
+    void poll() override {}
 };
 
 std::string hex(unsigned value, int digits) {

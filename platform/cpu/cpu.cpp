@@ -11,6 +11,7 @@ static_assert(offsetof(Registers, cx) == 2 && offsetof(Registers, di) == 14, "wo
 static_assert(offsetof(Registers, es) == 16 && offsetof(Registers, ds) == 22, "segment registers in instruction order");
 
 void Cpu::run() {
+    flush_prefetch();
     for (;;) {
         if (attention_) [[unlikely]]
             boundary();
@@ -18,6 +19,10 @@ void Cpu::run() {
         if (stop_requested_) [[unlikely]] {
             stop_requested_ = false;
             return;
+        }
+        if (instructions_ >= poll_at_) [[unlikely]] {
+            poll_at_ = instructions_ + poll_interval_;
+            host_.poll();
         }
     }
 }
@@ -47,16 +52,6 @@ void Cpu::boundary() {
         }
     }
     if (attention_ & attention::host) host_.at_boundary();
-}
-
-void Cpu::interrupt(std::uint8_t number) {
-    push(regs_.flags);
-    regs_.flags = std::uint16_t(regs_.flags & ~(flag::interrupt | flag::trap));
-    push(regs_.cs);
-    push(regs_.ip);
-    const FarPtr target = memory_.read_far(0, std::uint16_t(number * 4));
-    jump_far(target.segment, target.offset);
-    flush_prefetch();
 }
 
 void Cpu::load_segment(unsigned n, std::uint16_t value) {

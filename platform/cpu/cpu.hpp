@@ -24,7 +24,7 @@ class CpuHost {
 public:
     virtual ~CpuHost() = default;
     // The escape FE 38 id at CS:IP, with IP already behind it.
-    virtual void host_escape(HostEntryId id) = 0;
+    virtual void host_routine(HostEntryId id) = 0;
     virtual std::uint8_t port_in(std::uint16_t port) = 0;
     virtual void port_out(std::uint16_t port, std::uint8_t value) = 0;
     // HLT: returns when an interrupt can be taken at the next boundary.
@@ -35,6 +35,8 @@ public:
     // Whether a hardware interrupt would be taken at a boundary now: a
     // repeated string instruction then stops between two iterations.
     virtual bool interrupt_waiting() = 0;
+    // Called every so many instructions (Cpu::set_poll_interval).
+    virtual void poll() = 0;
 };
 
 class Cpu {
@@ -46,6 +48,18 @@ public:
     // Executes from CS:IP until a host routine calls request_stop().
     void run();
     void request_stop() { stop_requested_ = true; }
+    bool stop_pending() const { return stop_requested_; }
+    // Whether a stop was asked for since the last look; the look clears it.
+    bool take_stop() {
+        const bool stop = stop_requested_;
+        stop_requested_ = false;
+        return stop;
+    }
+    // Every `instructions` instructions the host's poll() runs (0: never).
+    void set_poll_interval(std::uint64_t instructions) {
+        poll_interval_ = instructions;
+        poll_at_ = instructions ? instructions_ + instructions : ~std::uint64_t(0);
+    }
     // One instruction (with its prefixes, or one iteration batch of a
     // repeated string instruction), then the boundary behind it.
     void step();
@@ -53,7 +67,23 @@ public:
     void execute();
 
     // The interrupt sequence: FLAGS, CS and IP pushed, IF and TF cleared, the vector loaded.
-    void interrupt(std::uint8_t number);
+    void interrupt(std::uint8_t number) {
+        // (The frame is written as one: the same words at the same places.  The
+        // jump empties the queue, so the stores need not be looked at.)
+        const auto frame = std::uint16_t(regs_.sp - 6);
+        memory_.write_words(regs_.ss, frame, regs_.ip, regs_.cs, regs_.flags);
+        regs_.sp = frame;
+        regs_.flags = std::uint16_t(regs_.flags & ~(flag::interrupt | flag::trap));
+        const FarPtr target = memory_.read_far(0, std::uint16_t(number * 4));
+        jump_far(target.segment, target.offset);
+    }
+    // IRET: IP, CS and FLAGS popped.
+    void iret() {
+        const auto frame = memory_.read_words<3>(regs_.ss, regs_.sp);
+        regs_.sp = std::uint16_t(regs_.sp + 6);
+        jump_far(frame[1], frame[0]);
+        popf(frame[2]);
+    }
 
     // The host wants to see instruction boundaries (on) or no longer (off).
     void set_host_attention(bool on) { set_attention(attention::host, on); }
@@ -174,6 +204,8 @@ private:
     std::uint8_t attention_ = 0;
     bool stop_requested_ = false;
     std::uint64_t instructions_ = 0;
+    std::uint64_t poll_interval_ = 0;
+    std::uint64_t poll_at_ = ~std::uint64_t(0);
     // The last offset the address unit computed: what LEA, LES, LDS and the
     // far CALL and JMP through memory take when given a register instead.
     std::uint16_t last_offset_ = 0;

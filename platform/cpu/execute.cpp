@@ -392,15 +392,7 @@ void Cpu::execute() {
         next();
         if (flags & flag::overflow) interrupt(4);
         return;
-    case 0xCF: {
-        next();
-        const std::uint16_t ip = pop();
-        regs_.cs = pop();
-        regs_.ip = ip;
-        popf(pop());
-        flush_prefetch();
-        return;
-    }
+    case 0xCF: next(); iret(); return;
 
     case 0xD0: case 0xD1: case 0xD2: case 0xD3: {
         const Operand m = decode_modrm(window, length, prefixes);
@@ -502,7 +494,7 @@ void Cpu::execute() {
         if (byte_at(window, 1) == host_escape_modrm && !prefixes.any) {
             length = host_escape_size;
             next();
-            host_.host_escape(word_at(window, 2));
+            host_.host_routine(word_at(window, 2));
             return;
         }
         const Operand m = decode_modrm(window, length, prefixes);
