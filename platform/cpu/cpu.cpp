@@ -30,7 +30,6 @@ void Cpu::run() {
 void Cpu::step() {
     if (attention_) boundary();
     execute();
-    if (attention_) boundary();
 }
 
 void Cpu::boundary() {

@@ -60,8 +60,8 @@ public:
         poll_interval_ = instructions;
         poll_at_ = instructions ? instructions_ + instructions : ~std::uint64_t(0);
     }
-    // One instruction (with its prefixes, or one iteration batch of a
-    // repeated string instruction), then the boundary behind it.
+    // One turn of run(): the boundary before an instruction (which may enter
+    // an interrupt handler), then the instruction with its prefixes.
     void step();
     // Only the instruction, without the boundary (the single-instruction tests).
     void execute();
