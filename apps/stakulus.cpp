@@ -4,6 +4,7 @@
 #include "apps/front_end/session.hpp"
 #include "apps/version.hpp"
 #include "calculator/pc_keymap.hpp"
+#include "platform/devices/key_notation.hpp"
 
 namespace {
 // How to reach from a PC keyboard the keys the calculator was made for.
@@ -42,7 +43,13 @@ int main(int argc, char** argv) {
         look.legend = calculator_legend(options);
         if (options.keymap_pc && options.edition != "1.1") {
             const std::uint8_t layout = options.keyboard_layout;
-            look.keymap = [layout](std::uint16_t key) { return calculator::pc_keymap(key, layout); };
+            look.keymap = [layout](std::uint16_t key) -> std::optional<std::uint16_t> {
+                const auto character = std::uint8_t(key);
+                if (character == 0) return std::nullopt;
+                const auto palmtop = calculator::palmtop_key_for(character, layout);
+                if (!palmtop || *palmtop == character) return std::nullopt;
+                return platform::bios_key_for_character(*palmtop);
+            };
         }
         return run_session(options, system, commands, look);
     } catch (const UsageError& error) {

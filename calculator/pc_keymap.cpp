@@ -1,7 +1,6 @@
 #include "calculator/pc_keymap.hpp"
 
 #include "calculator/key_tables.hpp"
-#include "platform/devices/key_notation.hpp"
 
 namespace calculator {
 
@@ -23,14 +22,6 @@ std::optional<std::uint8_t> palmtop_key_for(std::uint8_t wanted, std::uint8_t la
     for (unsigned code = 1; code < 256; ++code)
         if (translated_key(std::uint8_t(code), layout_code) == wanted) return std::uint8_t(code);
     return std::nullopt;
-}
-
-std::optional<std::uint16_t> pc_keymap(std::uint16_t bios_key, std::uint8_t layout_code) {
-    const auto character = std::uint8_t(bios_key);
-    if (character == 0) return std::nullopt;
-    const auto palmtop = palmtop_key_for(character, layout_code);
-    if (!palmtop || *palmtop == character) return std::nullopt;
-    return platform::bios_key_for_character(*palmtop);
 }
 
 }  // namespace calculator

@@ -17,9 +17,4 @@ std::uint8_t translated_key(std::uint8_t code, std::uint8_t layout_code);
 // does (the front end then sends the key unchanged).
 std::optional<std::uint8_t> palmtop_key_for(std::uint8_t wanted, std::uint8_t layout_code);
 
-// The PC keymap on BIOS keys, as the front ends apply it to the keys typed
-// at a PC: the palmtop key to send instead of `bios_key`; nothing when the
-// key goes as it is (a special key, or one the calculator reads so already).
-std::optional<std::uint16_t> pc_keymap(std::uint16_t bios_key, std::uint8_t layout_code);
-
 }  // namespace calculator

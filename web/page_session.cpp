@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "apps/front_end/poll_wait.hpp"
 #include "calculator/pc_keymap.hpp"
 #include "platform/devices/key_notation.hpp"
 #include "platform/palmtop_bios/palmtop_bios.hpp"
@@ -13,6 +12,9 @@
 namespace web {
 
 namespace {
+// An empty poll takes as long as in the terminal UI: 120 of the calculator's
+// cursor make half a second.
+constexpr double poll_wait_ms = 4;
 // Polls that came late (a busy page, a timer the browser held back) are made
 // up for up to this long, so the cursor keeps its rate without racing after
 // a tab has slept in the background.
@@ -69,8 +71,10 @@ bool PageSession::type(std::string_view notation, bool through_pc_keymap) {
     const bool mapped = through_pc_keymap && choice_.edition != "1.1" && machine.palmtop_bios().cursor_state() == 0;
     for (const platform::KeyItem& item : items) {
         if (item.kind != platform::KeyItem::Kind::key) continue;
-        const auto palmtop_key = mapped ? calculator::pc_keymap(item.bios_key, choice_.keyboard_layout) : std::nullopt;
-        machine.keyboard().push_key(palmtop_key.value_or(item.bios_key));
+        const auto character = std::uint8_t(item.bios_key);
+        const auto palmtop = mapped && character != 0 ? calculator::palmtop_key_for(character, choice_.keyboard_layout)
+                                                      : std::nullopt;
+        machine.keyboard().push_key(palmtop ? platform::bios_key_for_character(*palmtop) : item.bios_key);
     }
     return true;
 }
@@ -89,7 +93,7 @@ void PageSession::on_no_key(bool blocking) {
         poll_deadline_ms_ = now_ms();
     } else {
         const double now = now_ms();
-        poll_deadline_ms_ = std::max(poll_deadline_ms_ + apps::poll_wait_ms, now - poll_catch_up_ms);
+        poll_deadline_ms_ = std::max(poll_deadline_ms_ + poll_wait_ms, now - poll_catch_up_ms);
         if (poll_deadline_ms_ > now) pause(poll_deadline_ms_ - now);
     }
     if (restart_requested_) throw RestartRequested{};

@@ -7,7 +7,6 @@
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
 
-#include "apps/front_end/poll_wait.hpp"
 #include "platform/bios/keyboard_bios.hpp"
 #include "platform/code_page_437.hpp"
 #include "platform/devices/bios_keys.hpp"
@@ -19,6 +18,7 @@ namespace apps {
 
 namespace {
 namespace key = platform::bios_key;
+constexpr int poll_wait_ms = 4;  // 120 empty polls of the calculator's cursor make half a second
 constexpr wint_t leave_character = 0x1D;  // Ctrl-]
 constexpr int lcd_columns = 40, lcd_rows = 8;
 constexpr int braille_columns = 120, braille_rows = 16;

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/devices/key_notation.hpp"
-
 TEST(PcKeymap, EachCharacterReachesTheCalculatorAsTyped) {
     const struct {
         char typed;
@@ -34,25 +32,4 @@ TEST(PcKeymap, KeysNoneReadsAsGoUnchangedToTheirCommands) {
         EXPECT_EQ(calculator::palmtop_key_for(std::uint8_t(c.typed), 0), std::nullopt) << c.typed;
         EXPECT_EQ(calculator::translated_key(std::uint8_t(c.typed), 0), c.read) << c.typed;
     }
-}
-
-// On BIOS keys: a key the calculator reads otherwise is replaced by the key it
-// reads as the character typed; special keys and keys that read as typed go as they are.
-TEST(PcKeymap, BiosKeysAreReplacedOnlyWhereTheCalculatorReadsThemOtherwise) {
-    using platform::bios_key_for_character;
-    const struct {
-        std::uint16_t typed;
-        std::uint8_t layout;
-        std::optional<std::uint16_t> sent;
-    } cases[] = {
-        {bios_key_for_character('0'), 0, bios_key_for_character('m')},
-        {bios_key_for_character('y'), 0, bios_key_for_character('z')},
-        {bios_key_for_character('.'), 1, bios_key_for_character(',')},
-        {bios_key_for_character('0'), 1, std::nullopt},
-        {bios_key_for_character('+'), 0, std::nullopt},
-        {bios_key_for_character(','), 0, std::nullopt},
-        {0x4B00, 0, std::nullopt},  // Left: no character
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(calculator::pc_keymap(c.typed, c.layout), c.sent) << std::hex << c.typed << " on layout " << int(c.layout);
 }
