@@ -55,6 +55,9 @@ web/tests/node_modules: web/tests/package.json
 test-web: web build web/tests/node_modules
 	node --test web/tests/
 
+bench-web: web build web/tests/node_modules
+	node web/tests/bench_page.mjs
+
 install: build
 	cmake --install $(BUILD) --prefix $(or $(PREFIX),/usr/local)
 

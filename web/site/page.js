@@ -20,6 +20,7 @@
   for (let n = 1; n <= 10; ++n) namedKeys['F' + n] = 'F' + n;
 
   let waker = null;  // ends the machine's pause early
+  const pauseWatchers = [];  // told when the machine next pauses
   const wake = () => { if (waker) waker(); };
 
   // The picture at a whole multiple of its pixels: as large as the page allows, at least once.
@@ -53,6 +54,7 @@
     },
     showStatus(text) { status.textContent = text; },
     pause(milliseconds) {
+      for (const watcher of pauseWatchers.splice(0)) watcher();
       return new Promise((resolve) => {
         let timer = 0;
         waker = () => {
@@ -69,6 +71,8 @@
       wake();
       return taken !== 0;
     },
+    // Resolves when the calculator next finds no key: it has taken every key typed so far.
+    whenPaused() { return new Promise((resolve) => pauseWatchers.push(resolve)); },
     choose(edition, keyboardLayout) {
       Module.ccall('page_choose', 'number', ['string', 'number'], [edition, keyboardLayout]);
       wake();
