@@ -19,6 +19,9 @@ constexpr double poll_wait_ms = 4;
 // up for up to this long, so the cursor keeps its rate without racing after
 // a tab has slept in the background.
 constexpr double poll_catch_up_ms = 50;
+// A program that runs on without looking for a key still lets the page draw
+// and take the user's choices this often.
+constexpr double busy_slice_ms = 50;
 }  // namespace
 
 void PageSession::run() {
@@ -48,9 +51,11 @@ void PageSession::start() {
     system_.reset();
     system_ = std::make_unique<apps::PalmtopSystem>(options);
     system_->machine().set_no_key_handler([this](bool blocking) { on_no_key(blocking); });
+    system_->machine().set_host_poll([this] { on_busy(); });
     shown_text_.clear();
     show_status("");
     poll_deadline_ms_ = now_ms();
+    slice_start_ms_ = poll_deadline_ms_;
 }
 
 bool PageSession::type(std::string_view notation, bool through_pc_keymap) {
@@ -97,6 +102,18 @@ void PageSession::on_no_key(bool blocking) {
         if (poll_deadline_ms_ > now) pause(poll_deadline_ms_ - now);
     }
     if (restart_requested_) throw RestartRequested{};
+}
+
+void PageSession::on_busy() {
+    if (now_ms() - slice_start_ms_ < busy_slice_ms) return;
+    show_screen_if_changed();
+    pause(0);
+    if (restart_requested_) throw RestartRequested{};
+}
+
+void PageSession::pause(double milliseconds) {
+    web::pause(milliseconds);
+    slice_start_ms_ = now_ms();
 }
 
 void PageSession::show_screen_if_changed() {

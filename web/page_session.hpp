@@ -4,7 +4,8 @@
 // machine shows its screen if it changed and gives the browser the page
 // back: an empty poll for as long as the terminal UI lets one take (so the
 // cursor blinks at the calculator's own rate and an idle calculator costs
-// nothing), a wait until the user types.
+// nothing), a wait until the user types.  A program that runs on without
+// looking for a key gives it back now and then too.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,6 +40,9 @@ private:
 
     void start();
     void on_no_key(bool blocking);
+    // Between guest instructions now and then (the machine's host poll).
+    void on_busy();
+    void pause(double milliseconds);
     void show_screen_if_changed();
     // Shows why the calculator stopped and waits for a key or a new choice.
     void wait_after_stop(const std::string& why);
@@ -49,6 +53,7 @@ private:
     std::unique_ptr<apps::PalmtopSystem> system_;
     std::string shown_text_;  // the screen as text when it was last shown
     double poll_deadline_ms_ = 0;
+    double slice_start_ms_ = 0;  // when the machine last got the page back from the browser
 };
 
 }  // namespace web
