@@ -4,9 +4,10 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 import { PNG } from 'pngjs';
-import { nativeStakulus, openPage, screenText, stackLevel, startFixture, typeKeys, waitForScreen } from './page_fixture.mjs';
+import { nativeStakulus, openPage, screenText, site, stackLevel, startFixture, typeKeys, waitForScreen } from './page_fixture.mjs';
 
 let fixture;
 before(async () => { fixture = await startFixture(); });
@@ -29,6 +30,14 @@ test('keys typed at the PC reach the calculator through its PC keymap', async ()
     assert.deepEqual(page.failures, []);
     await page.close();
   }
+});
+
+test('the page works opened as a file, without a server', async () => {
+  const page = await openPage(fixture, { url: pathToFileURL(join(site, 'index.html')).href });
+  await typeKeys(page, [...dismissInformation, '3', 'Enter', '4', '+']);
+  assert.equal(stackLevel(await waitForScreen(page, 'LAST: +'), 1), '7');
+  assert.deepEqual(page.failures, []);
+  await page.close();
 });
 
 test('the canvas shows the same dots as stakulus --png for the same keys', async () => {

@@ -22,13 +22,13 @@ export async function startFixture() {
 }
 
 // A new page, large enough for the screen at twice its picture's size, once its first screen is drawn.
-export async function openPage(fixture, { width = 2200, height = 1200 } = {}) {
+export async function openPage(fixture, { width = 2200, height = 1200, url = fixture.url } = {}) {
   const page = await fixture.browser.newPage();
   const failures = [];
   page.on('pageerror', (error) => failures.push(error.message));
   page.failures = failures;
   await page.setViewport({ width, height, deviceScaleFactor: 1 });
-  await page.goto(fixture.url);
+  await page.goto(url);
   await page.waitForFunction(() => globalThis.Module?.page?.firstScreenMs != null, { timeout: 10000 });
   return page;
 }
