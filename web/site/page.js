@@ -106,4 +106,5 @@
     Module.page.choose(edition, keyboard);
   });
   window.addEventListener('resize', fitCanvas);
+  Module.onAbort = (what) => { status.textContent = `The palmtop could not go on: ${what}`; };
 })();
