@@ -133,3 +133,14 @@ test('the page works from the keyboard alone: Tab reaches the screen, Ctrl-] lea
   assert.equal(await focused(), 'edition');
   await page.close();
 });
+
+test('after the calculator quits, a key starts it again', async () => {
+  const page = await openPage(fixture);
+  await typeKeys(page, [...dismissInformation, 'Escape', 'ArrowDown', 'Enter']);
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('The calculator has ended'));
+  await page.evaluate(() => { document.getElementById('screen-text').textContent = ''; });
+  await typeKeys(page, ['x']);
+  await waitForScreen(page, 'press a key to go on');
+  assert.equal(await page.$eval('#status', (element) => element.textContent), '');
+  await page.close();
+});
