@@ -43,6 +43,10 @@ try {
       return performance.now() - started;
     }, work));
   }
+  // The browser took the same keys as the native command: both end on the same screen.
+  const shown = await page.$eval('#screen-text', (element) => element.textContent);
+  const native = execFileSync(nativeStakulus, ['--headless', '--keys', information + work.repeat(browserMs.length), '--screen', '-'], { encoding: 'utf8' });
+  if (shown !== native) throw new Error(`the page ended on another screen than stakulus:\n${shown}\n${native}`);
   await page.close();
 
   const runs = [...Array(7).keys()];
