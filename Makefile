@@ -2,11 +2,10 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
-WEB_BUILD  ?= build-web
 JOBS       ?= $(shell nproc)
 CMAKE_GEN   = cmake -S . -G Ninja
 
-.PHONY: all build run test test-asan bench fuzz web test-web bench-web install clean
+.PHONY: all build run test test-asan bench fuzz install clean
 
 all: build
 
@@ -32,16 +31,11 @@ test-asan: $(ASAN_BUILD)/build.ninja
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
-$(FUZZ_BUILD)/build.ninja:
-	CXX=clang++ $(CMAKE_GEN) -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKT_FUZZ=ON
-
-fuzz: $(FUZZ_BUILD)/build.ninja
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	@for f in $(FUZZ_BUILD)/fuzz/fuzz_*; do [ -x "$$f" ] && "$$f" -max_total_time=$${FUZZ_SECONDS:-20} || exit 1; done
-
 # The web page, built with Debian's Emscripten (its emcc finds its own
-# helpers through NODE_PATH); the browser tests drive Chromium.
+# helpers through NODE_PATH); its tests and benchmark drive Chromium.
+WEB_BUILD ?= build-web
 export NODE_PATH ?= /usr/share/nodejs
+.PHONY: web test-web bench-web clean-web
 
 $(WEB_BUILD)/build.ninja:
 	emcmake cmake -S . -G Ninja -B $(WEB_BUILD) -C web/build-settings.cmake
@@ -58,8 +52,19 @@ test-web: web build web/tests/node_modules
 bench-web: web build web/tests/node_modules
 	node web/tests/bench_page.mjs
 
+clean: clean-web
+clean-web:
+	rm -rf $(WEB_BUILD)
+
+$(FUZZ_BUILD)/build.ninja:
+	CXX=clang++ $(CMAKE_GEN) -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKT_FUZZ=ON
+
+fuzz: $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@for f in $(FUZZ_BUILD)/fuzz/fuzz_*; do [ -x "$$f" ] && "$$f" -max_total_time=$${FUZZ_SECONDS:-20} || exit 1; done
+
 install: build
 	cmake --install $(BUILD) --prefix $(or $(PREFIX),/usr/local)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
