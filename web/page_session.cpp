@@ -35,6 +35,7 @@ void PageSession::run() {
             wait_after_stop("The calculator has ended (return code " + std::to_string(return_code) +
                             "). Press a key to start it again.");
         } catch (const RestartRequested&) {
+            // the loop starts the calculator anew, with the choice made
         } catch (const platform::RunEnded&) {
             wait_after_stop("The calculator waits for something that cannot come. Press a key to start it again.");
         } catch (const std::exception& failure) {
