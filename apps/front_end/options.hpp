@@ -24,7 +24,7 @@ struct Options {
     std::string edition = "2.01";      // --edition 2.01|1.1 (stakulus)
     bool help = false;
     bool version = false;
-    std::vector<std::string> programs;  // palmtop: the words behind the options, programs and their tails
+    std::vector<std::string> programs;  // palmtop: the command lines behind the options
 };
 
 class UsageError : public std::runtime_error {

@@ -56,7 +56,8 @@ public:
     std::optional<std::string> command_file(const std::string& command);
 
     // The prompt: finds the command's program file, runs it through EXEC
-    // and answers the return code; an unknown name is a std::runtime_error.
+    // and answers the return code; a name that finds no program gets "Bad
+    // command or file name" on the console and the answer 1.
     std::uint16_t run_command(const std::string& name, const std::string& tail);
 
 private:

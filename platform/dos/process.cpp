@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/dos/dos.hpp"
 #include "platform/dos/dos_path.hpp"
@@ -119,17 +120,20 @@ void Dos::terminate(std::uint8_t code, std::uint8_t kind) {
 }
 
 std::optional<std::string> Dos::command_file(const std::string& command) {
-    std::string name = dos_upper_case(command);
+    const std::string name = dos_upper_case(command);
     const auto last_separator = name.find_last_of("\\:");
     const std::string base = last_separator == std::string::npos ? name : name.substr(last_separator + 1);
-    if (base.find('.') == std::string::npos) name += ".COM";
-    if (!name.ends_with(".COM") || !read_file(name, image_read_limit)) return std::nullopt;
-    return name;
+    const std::string candidate = base.find('.') == std::string::npos ? name + ".COM" : name;
+    if (!candidate.ends_with(".COM") || !read_file(candidate, 2)) return std::nullopt;
+    return candidate;
 }
 
 std::uint16_t Dos::run_command(const std::string& command, const std::string& tail) {
     const std::optional<std::string> file = command_file(command);
-    if (!file) throw std::runtime_error("Bad command or file name: " + command);
+    if (!file) {
+        for (const char c : std::string_view("Bad command or file name\r\n")) machine_.console_output(std::uint8_t(c));
+        return 1;
+    }
     const std::string& name = *file;
 
     Registers& r = machine_.regs();
