@@ -106,7 +106,7 @@ std::string usage_text(Command command) {
                "  --library card         run the library in place from KTRUN.RUN on a card instead of resident\n";
     return "usage: palmtop [options] COMMAND...\n"
            "Types each COMMAND at the DOS prompt of one emulated palmtop, in order: its first word names the\n"
-           "program (KTRUN, STAKULUS, HELLO for C:HELLO.COM, A:\\DEMO.COM), the rest is its\n"
+           "program (KTRUN, STAKULUS, HELLO for C:HELLO.COM or C:HELLO.EXE, A:\\DEMO.COM), the rest is its\n"
            "command tail ('ECHO hello world'); exits with the DOS return code of the last one (1 after\n"
            "\"Bad command or file name\").\n" +
            common;

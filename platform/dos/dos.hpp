@@ -1,15 +1,16 @@
 #pragma once
 // Interrupt 21h: console output, drive data, memory blocks, EXEC, stay
 // resident, exit and return codes.  Programs run as DOS processes with a PSP;
-// a program image is loaded as a COM file at offset 0100h of the largest
-// free block.
+// a program file is a .COM image or an .EXE file with its MZ header.
 #include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/dos/dos_files.hpp"
@@ -50,9 +51,9 @@ public:
     std::optional<std::vector<std::uint8_t>> read_file(const std::string& dos_name,
                                                        std::size_t at_most = std::numeric_limits<std::size_t>::max());
 
-    // The program file the prompt runs for `command`: NAME.COM for a bare
-    // name, the name itself when it ends in .COM and exists; nothing for
-    // anything else (a data file is no command).
+    // The program file the prompt runs for `command`: NAME.COM or else
+    // NAME.EXE for a bare name, the name itself when it ends in .COM or .EXE
+    // and exists; nothing for anything else (a data file is no command).
     std::optional<std::string> command_file(const std::string& command);
 
     // The prompt: finds the command's program file, runs it through EXEC
@@ -67,6 +68,16 @@ private:
     void date_time_function(std::uint8_t function);
     void memory_function(std::uint8_t function);
     void exec();
+    // Where a loaded program begins: its PSP, its first instruction and its stack.
+    struct ProgramStart {
+        std::uint16_t psp = 0;
+        FarPtr entry;
+        FarPtr stack;
+    };
+    // A program file placed in a new block behind a new PSP, or the DOS error
+    // (with `load_refusal_` saying what is wrong with a damaged .EXE header).
+    std::variant<ProgramStart, std::uint16_t> load_program(std::span<const std::uint8_t> file,
+                                                           FarPtr terminate_address, FarPtr command_tail);
     [[noreturn]] void terminate(std::uint8_t code, std::uint8_t kind);
     std::uint16_t create_psp(std::uint16_t block_seg, std::uint16_t paragraphs, FarPtr terminate_address,
                              FarPtr command_tail);
@@ -79,6 +90,7 @@ private:
     std::uint16_t current_psp_ = 0;
     std::uint16_t return_code_ = 0;
     bool frame_consumed_ = false;
+    std::string load_refusal_;
     std::map<std::string, std::vector<std::uint8_t>> builtin_files_;
     std::filesystem::path temporary_drive_c_;
     std::unique_ptr<DosFiles> files_;
