@@ -1,6 +1,6 @@
 #pragma once
-// Interrupt 21h: console output, drive data, memory blocks, EXEC, stay
-// resident, exit and return codes.  Programs run as DOS processes with a PSP;
+// Interrupt 21h: console output and input, drive data, vectors, version,
+// memory blocks, EXEC, stay resident, exit and return codes.  Programs run as DOS processes with a PSP;
 // a program file is a .COM image or an .EXE file with its MZ header.
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -64,6 +65,21 @@ public:
 private:
     void handle(Machine& machine);
     void console_function(std::uint8_t function);
+    void console_input(std::uint8_t function);
+    void read_line();  // 0Ah
+    // The next character for 01h, 06h, 07h, 08h; with `ctrl_c_breaks` a Ctrl-C calls interrupt 23h instead.
+    std::uint8_t read_character(bool ctrl_c_breaks);
+    bool character_waiting();
+    void break_read();  // Ctrl-C: ^C on the console, then interrupt 23h
+    // Interrupt 16h functions 00h and 01h, the caller's registers kept.
+    std::uint16_t wait_for_bios_key();
+    bool bios_key_waiting();
+    void echo(std::string_view text);
+    void vector_function(std::uint8_t function);  // 25h, 35h
+    void device_control();                       // 44h
+    void version();                              // 30h
+    // A function (and subfunction) this DOS does not offer: the run ends, naming it and where it was called.
+    [[noreturn]] void not_provided(const std::string& function);
     void drive_data();
     void date_time_function(std::uint8_t function);
     void memory_function(std::uint8_t function);
@@ -90,6 +106,7 @@ private:
     std::uint16_t current_psp_ = 0;
     std::uint16_t return_code_ = 0;
     bool frame_consumed_ = false;
+    std::optional<std::uint8_t> pending_scan_code_;  // the second half of a key read as two characters
     std::string load_refusal_;
     std::map<std::string, std::vector<std::uint8_t>> builtin_files_;
     std::filesystem::path temporary_drive_c_;

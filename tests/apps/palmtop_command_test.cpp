@@ -74,6 +74,19 @@ TEST(PalmtopCommand, EachArgumentIsOneCommandLine) {
     std::filesystem::remove_all(drive);
 }
 
+TEST(PalmtopCommand, ADosFunctionNotOfferedEndsTheRunWithOneLine) {
+    const auto drive = std::filesystem::temp_directory_path() / ("kt-call-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(drive);
+    const char program[] = {'\xB8', '\x00', '\x5F', '\xCD', '\x21'};  // mov ax,5F00h; int 21h
+    std::ofstream(drive / "CALL5F.COM", std::ios::binary).write(program, sizeof program);
+    const auto result =
+        run_command_line(app_path("palmtop") + " --headless --drive C=" + drive.string() + " CALL5F 2>&1");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.output.substr(0, 58), "palmtop: machine fault: DOS function 5Fh is not provided (");
+    EXPECT_EQ(result.output.substr(result.output.size() - 7), ":0103)\n") << "the int 21h behind the mov";
+    std::filesystem::remove_all(drive);
+}
+
 TEST(PalmtopCommand, TheGraphicsDemonstrationDrawsTextLinesAndACircle) {
     const auto result = run_command_line(app_path("palmtop") + " --headless --screen - KTRUN GRAPHICS");
     EXPECT_EQ(result.exit_code, 0);
