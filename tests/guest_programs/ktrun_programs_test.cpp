@@ -264,3 +264,14 @@ done:
     EXPECT_EQ(run.return_code, 0);
     EXPECT_EQ(run.transcript, " 2818  42 ") << "version 2.11 in AX (0B02h), and 40 + 2";
 }
+
+TEST(KtrunPrograms, TheExampleOfTheReadme) {
+    std::ifstream readme(std::string(KT_TEST_DATA_DIR) + "/../../README.md");
+    const std::string text{std::istreambuf_iterator<char>(readme), {}};
+    const auto start = text.find("```nasm\n");
+    ASSERT_NE(start, std::string::npos);
+    const auto body = start + 8;
+    const ProgramRun run = run_ktrun(text.substr(body, text.find("```", body) - body));
+    EXPECT_EQ(run.return_code, 0);
+    EXPECT_EQ(run.transcript, "2 ^ 10 =  1024 \r\n");
+}
