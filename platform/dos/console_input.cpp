@@ -7,19 +7,18 @@
 // read starts over; 06h and 07h take it as a character.
 #include <string_view>
 
+#include "platform/control_characters.hpp"
 #include "platform/dos/dos.hpp"
 #include "platform/interrupt_frame.hpp"
 #include "platform/machine.hpp"
 
 namespace platform {
 
-namespace {
-constexpr std::uint8_t ctrl_c = 0x03;
-constexpr std::uint8_t backspace = 0x08;
-constexpr std::uint8_t carriage_return = 0x0D;
-constexpr std::uint8_t escape = 0x1B;
-constexpr std::uint8_t bell = 0x07;
-}  // namespace
+using control::backspace;
+using control::bell;
+using control::carriage_return;
+using control::ctrl_c;
+using control::escape;
 
 void Dos::echo(std::string_view text) {
     for (const char c : text) machine_.console_output(std::uint8_t(c));
