@@ -25,7 +25,7 @@ constexpr std::array<std::uint8_t, 256> parity_table = [] {
 
 // SF, ZF and PF of a result (PF from its low byte only).
 template <typename T>
-constexpr std::uint16_t sign_zero_parity(T result) {
+[[gnu::always_inline]] constexpr std::uint16_t sign_zero_parity(T result) {
     return std::uint16_t((result & sign_bit<T> ? flag::sign : 0) | (result == 0 ? flag::zero : 0) |
                          parity_table[std::uint8_t(result)]);
 }
@@ -35,7 +35,7 @@ constexpr void set_status(std::uint16_t& flags, std::uint16_t mask, std::uint16_
 }
 
 template <typename T>
-constexpr T add(std::uint16_t& flags, T a, T b, unsigned carry_in = 0) {
+[[gnu::always_inline]] constexpr T add(std::uint16_t& flags, T a, T b, unsigned carry_in = 0) {
     const unsigned wide = unsigned(a) + b + carry_in;
     const T r = T(wide);
     std::uint16_t f = sign_zero_parity(r);
@@ -47,7 +47,7 @@ constexpr T add(std::uint16_t& flags, T a, T b, unsigned carry_in = 0) {
 }
 
 template <typename T>
-constexpr T sub(std::uint16_t& flags, T a, T b, unsigned borrow_in = 0) {
+[[gnu::always_inline]] constexpr T sub(std::uint16_t& flags, T a, T b, unsigned borrow_in = 0) {
     const unsigned wide = unsigned(a) - b - borrow_in;
     const T r = T(wide);
     std::uint16_t f = sign_zero_parity(r);
@@ -60,14 +60,14 @@ constexpr T sub(std::uint16_t& flags, T a, T b, unsigned borrow_in = 0) {
 
 // AND, OR, XOR and TEST clear CF, OF and AF.
 template <typename T>
-constexpr T logic(std::uint16_t& flags, T r) {
+[[gnu::always_inline]] constexpr T logic(std::uint16_t& flags, T r) {
     set_status(flags, flag::status, sign_zero_parity(r));
     return r;
 }
 
 // The ALU instructions' operation field: ADD OR ADC SBB AND SUB XOR CMP.
 template <typename T>
-constexpr T operate(unsigned operation, std::uint16_t& flags, T a, T b) {
+[[gnu::always_inline]] constexpr T operate(unsigned operation, std::uint16_t& flags, T a, T b) {
     switch (operation & 7) {
     case 0: return add(flags, a, b);
     case 1: return logic(flags, T(a | b));

@@ -10,28 +10,6 @@ namespace platform {
 static_assert(offsetof(Registers, cx) == 2 && offsetof(Registers, di) == 14, "word registers in instruction order");
 static_assert(offsetof(Registers, es) == 16 && offsetof(Registers, ds) == 22, "segment registers in instruction order");
 
-void Cpu::run() {
-    flush_prefetch();
-    for (;;) {
-        if (attention_) [[unlikely]]
-            boundary();
-        execute();
-        if (stop_requested_) [[unlikely]] {
-            stop_requested_ = false;
-            return;
-        }
-        if (instructions_ >= poll_at_) [[unlikely]] {
-            poll_at_ = instructions_ + poll_interval_;
-            host_.poll();
-        }
-    }
-}
-
-void Cpu::step() {
-    if (attention_) boundary();
-    execute();
-}
-
 void Cpu::boundary() {
     if (attention_ & attention::queue) rebase_queue();
     if (attention_ & attention::shadow) {
@@ -63,15 +41,12 @@ void Cpu::popf(std::uint16_t value) {
     flags_changed();
 }
 
-std::uint64_t Cpu::fetch_window() {
-    std::uint64_t window = memory_.read64(regs_.cs, regs_.ip);
-    if (attention_ & attention::queue) [[unlikely]] {
-        const std::uint32_t at = (linear(regs_.cs, regs_.ip) - queue_base_) & address_mask;
-        for (unsigned k = 0; k < queue_size; ++k) {
-            if (!(queue_stale_ & (1u << k)) || k < at || k - at >= 8) continue;
-            const unsigned shift = 8 * (k - at);
-            window = (window & ~(std::uint64_t(0xFF) << shift)) | std::uint64_t(queue_bytes_[k]) << shift;
-        }
+std::uint64_t Cpu::with_prefetched_bytes(std::uint64_t window) const {
+    const std::uint32_t at = (linear(regs_.cs, regs_.ip) - queue_base_) & address_mask;
+    for (unsigned k = 0; k < queue_size; ++k) {
+        if (!(queue_stale_ & (1u << k)) || k < at || k - at >= 8) continue;
+        const unsigned shift = 8 * (k - at);
+        window = (window & ~(std::uint64_t(0xFF) << shift)) | std::uint64_t(queue_bytes_[k]) << shift;
     }
     return window;
 }

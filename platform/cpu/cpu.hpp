@@ -114,6 +114,7 @@ private:
     }
     void clear_attention(std::uint8_t bit) { attention_ = std::uint8_t(attention_ & ~bit); }
     void boundary();
+    void execute_inline();
 
     // Segment registers by their number in instructions (ES, CS, SS, DS).
     std::uint16_t& sreg(unsigned n) { return (&regs_.es)[n & 3]; }
@@ -124,7 +125,13 @@ private:
     }
 
     // Instruction bytes at CS:IP, the prefetched ones as they were fetched.
-    std::uint64_t fetch_window();
+    [[gnu::always_inline]] std::uint64_t fetch_window() {
+        const std::uint64_t window = memory_.read64(regs_.cs, regs_.ip);
+        if (attention_ & attention::queue) [[unlikely]]
+            return with_prefetched_bytes(window);
+        return window;
+    }
+    std::uint64_t with_prefetched_bytes(std::uint64_t window) const;
     void keep_prefetched(std::uint32_t address, std::uint32_t distance, unsigned size);
     void rebase_queue();
 
@@ -166,14 +173,14 @@ private:
         std::uint16_t offset = 0;
     };
     struct Prefixes;
-    Operand decode_modrm(std::uint64_t window, unsigned& length, const Prefixes& prefixes);
-    std::uint8_t get8(const Operand& op) { return op.is_register ? reg8(op.rm) : read8(op.segment, op.offset); }
-    std::uint16_t get16(const Operand& op) { return op.is_register ? reg16(op.rm) : read16(op.segment, op.offset); }
-    void put8(const Operand& op, std::uint8_t value) {
+    [[gnu::always_inline]] Operand decode_modrm(std::uint64_t window, unsigned& length, const Prefixes& prefixes);
+    [[gnu::always_inline]] std::uint8_t get8(const Operand& op) { return op.is_register ? reg8(op.rm) : read8(op.segment, op.offset); }
+    [[gnu::always_inline]] std::uint16_t get16(const Operand& op) { return op.is_register ? reg16(op.rm) : read16(op.segment, op.offset); }
+    [[gnu::always_inline]] void put8(const Operand& op, std::uint8_t value) {
         if (op.is_register) reg8(op.rm) = value;
         else write8(op.segment, op.offset, value);
     }
-    void put16(const Operand& op, std::uint16_t value) {
+    [[gnu::always_inline]] void put16(const Operand& op, std::uint16_t value) {
         if (op.is_register) reg16(op.rm) = value;
         else write16(op.segment, op.offset, value);
     }

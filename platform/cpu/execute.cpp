@@ -42,7 +42,7 @@ bool condition(std::uint16_t flags, unsigned code) {
 }
 }  // namespace
 
-Cpu::Operand Cpu::decode_modrm(std::uint64_t window, unsigned& length, const Prefixes& prefixes) {
+[[gnu::always_inline]] inline Cpu::Operand Cpu::decode_modrm(std::uint64_t window, unsigned& length, const Prefixes& prefixes) {
     const std::uint8_t modrm = byte_at(window, length++);
     Operand op;
     op.reg = std::uint8_t((modrm >> 3) & 7);
@@ -52,30 +52,26 @@ Cpu::Operand Cpu::decode_modrm(std::uint64_t window, unsigned& length, const Pre
         op.is_register = true;
         return op;
     }
+    // The registers each r/m adds up (8: none), and whether BP makes SS the segment.
+    struct AddressForm {
+        std::uint8_t base, index;
+        bool stack;
+    };
+    static constexpr AddressForm forms[8] = {{3, 6, false}, {3, 7, false}, {5, 6, true}, {5, 7, true},
+                                             {6, 8, false}, {7, 8, false}, {5, 8, true}, {3, 8, false}};
+    const AddressForm form = forms[op.rm];
     std::uint16_t offset = 0;
-    bool stack = false;
-    switch (op.rm) {
-    case 0: offset = std::uint16_t(regs_.bx + regs_.si); break;
-    case 1: offset = std::uint16_t(regs_.bx + regs_.di); break;
-    case 2: offset = std::uint16_t(regs_.bp + regs_.si), stack = true; break;
-    case 3: offset = std::uint16_t(regs_.bp + regs_.di), stack = true; break;
-    case 4: offset = regs_.si; break;
-    case 5: offset = regs_.di; break;
-    case 6:
-        if (mod == 0) {
-            offset = word_at(window, length);
-            length += 2;
-        } else {
-            offset = regs_.bp, stack = true;
-        }
-        break;
-    default: offset = regs_.bx; break;
-    }
-    if (mod == 1) {
-        offset = std::uint16_t(offset + std::int8_t(byte_at(window, length++)));
-    } else if (mod == 2) {
-        offset = std::uint16_t(offset + word_at(window, length));
+    bool stack = form.stack;
+    if (mod == 0 && op.rm == 6) {  // a direct offset
+        offset = word_at(window, length);
         length += 2;
+        stack = false;
+    } else {
+        offset = std::uint16_t(reg16(form.base) + (form.index < 8 ? reg16(form.index) : 0));
+        // mod 1: a signed byte, mod 2: a word
+        offset = std::uint16_t(offset + (mod == 1 ? std::uint16_t(std::int8_t(byte_at(window, length)))
+                                                  : mod == 2 ? word_at(window, length) : 0));
+        length += mod;
     }
     op.segment = prefixes.segment_or(*this, stack ? regs_.ss : regs_.ds);
     op.offset = offset;
@@ -83,11 +79,12 @@ Cpu::Operand Cpu::decode_modrm(std::uint64_t window, unsigned& length, const Pre
     return op;
 }
 
-void Cpu::execute() {
+[[gnu::always_inline]] inline void Cpu::execute_inline() {
     ++instructions_;
     Prefixes prefixes;
     std::uint64_t window = fetch_window();
-    while (prefixes.take(byte_at(window, 0))) {
+    while (Prefixes::is_prefix(byte_at(window, 0))) [[unlikely]] {
+        prefixes.take(byte_at(window, 0));
         regs_.ip = std::uint16_t(regs_.ip + 1);
         window = fetch_window();
     }
@@ -539,6 +536,32 @@ void Cpu::execute() {
         break;
     }
     undefined_opcode(regs_.cs, opcode_ip, opcode, byte_at(window, 1));
+}
+
+// The loop and the single instruction share one body, inlined into each:
+// a call per instruction would cost more than most instructions do.
+void Cpu::execute() { execute_inline(); }
+
+void Cpu::run() {
+    flush_prefetch();
+    for (;;) {
+        if (attention_) [[unlikely]]
+            boundary();
+        execute_inline();
+        if (stop_requested_) [[unlikely]] {
+            stop_requested_ = false;
+            return;
+        }
+        if (instructions_ >= poll_at_) [[unlikely]] {
+            poll_at_ = instructions_ + poll_interval_;
+            host_.poll();
+        }
+    }
+}
+
+void Cpu::step() {
+    if (attention_) boundary();
+    execute();
 }
 
 }  // namespace platform

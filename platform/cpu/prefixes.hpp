@@ -12,6 +12,10 @@ struct Cpu::Prefixes {
     std::uint8_t repeat = 0;   // F2h or F3h, the last one given
     bool any = false;
 
+    static bool is_prefix(std::uint8_t byte) {
+        // 26h 2Eh 36h 3Eh: 001xx110; F0h-F3h: 111100xx
+        return (byte & 0xE7) == 0x26 || (byte & 0xFC) == 0xF0;
+    }
     // Takes `byte` when it is a prefix.
     bool take(std::uint8_t byte) {
         switch (byte) {
