@@ -44,17 +44,20 @@ bool Dos::bios_key_waiting() {
     return waiting;
 }
 
-std::uint8_t Dos::read_character(bool ctrl_c_breaks) {
+Dos::ReadCharacter Dos::read_character(bool ctrl_c_breaks) {
     for (;;) {
         if (pending_scan_code_) {
             const std::uint8_t scan = *pending_scan_code_;
             pending_scan_code_.reset();
-            return scan;
+            return {scan, true};
         }
         const std::uint16_t key = wait_for_bios_key();
         const auto character = std::uint8_t(key);
-        if (character == 0) pending_scan_code_ = std::uint8_t(key >> 8);
-        if (character != ctrl_c || !ctrl_c_breaks) return character;
+        if (character == 0) {
+            pending_scan_code_ = std::uint8_t(key >> 8);
+            return {0, true};
+        }
+        if (character != ctrl_c || !ctrl_c_breaks) return {character, false};
         break_read();
     }
 }
@@ -73,9 +76,10 @@ void Dos::console_input(std::uint8_t function) {
     Registers& r = machine_.regs();
     switch (function) {
     case 0x01: {
-        const std::uint8_t c = read_character(true);
-        machine_.console_output(c);
-        r.set_al(c);
+        // The two halves of a key without a character are no text to echo.
+        const ReadCharacter read = read_character(true);
+        if (!read.key_without_character) machine_.console_output(read.code);
+        r.set_al(read.code);
         return;
     }
     case 0x06:
@@ -89,12 +93,12 @@ void Dos::console_input(std::uint8_t function) {
             set_returned_flag(machine_, flag::zero, true);
             return;
         }
-        r.set_al(read_character(false));
+        r.set_al(read_character(false).code);
         set_returned_flag(machine_, flag::zero, false);
         return;
     case 0x07:
     case 0x08:
-        r.set_al(read_character(function == 0x08));
+        r.set_al(read_character(function == 0x08).code);
         return;
     case 0x0A:
         read_line();

@@ -68,7 +68,11 @@ private:
     void console_input(std::uint8_t function);
     void read_line();  // 0Ah
     // The next character for 01h, 06h, 07h, 08h; with `ctrl_c_breaks` a Ctrl-C calls interrupt 23h instead.
-    std::uint8_t read_character(bool ctrl_c_breaks);
+    struct ReadCharacter {
+        std::uint8_t code = 0;
+        bool key_without_character = false;  // the 0 or the scan code of a function or cursor key
+    };
+    ReadCharacter read_character(bool ctrl_c_breaks);
     bool character_waiting();
     void break_read();  // Ctrl-C: ^C on the console, then interrupt 23h
     // Interrupt 16h functions 00h and 01h, the caller's registers kept.

@@ -45,6 +45,7 @@ TEST(DosConsoleInput, CharacterReadsEchoAsTheirFunctionSays) {
         {"07h and 08h do not", "ab", {0x0700, 0x0800}, "ab", ""},
         {"a key without a character is 0, then its scan code", "{F1}x", {0x0800, 0x0800, 0x0100},
          std::string("\0\x3Bx", 3), "x"},
+        {"01h echoes neither half of such a key", "{F1}", {0x0100, 0x0100}, std::string("\0\x3B", 2), ""},
         {"06h reads without echo", "q", {0x0600}, "q", ""},
         {"0Ch drops what was typed ahead, then reads", "ab", {0x0C01}, "z", "z"},
     };
