@@ -6,6 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "installer/ktrun_image.hpp"
+#include "platform/devices/card_slot.hpp"
+#include "platform/devices/memory_card.hpp"
 #include "platform/dos/dos.hpp"
 #include "support/nasm.hpp"
 #include "support/palmtop.hpp"
@@ -41,20 +44,38 @@ data_end:
 struct ProgramRun {
     std::uint16_t return_code = 0;
     std::string transcript;
+    bool card_mapped_after = false;
 };
 
-// Runs the program with the library resident, drive C: on `drive` when given.
-ProgramRun run_ktrun(const std::string& source, const std::filesystem::path& drive = {}) {
+// Runs the program with the library resident, or with KTRUN.RUN on card A:
+// for the loader stub to find; drive C: on `drive` when given.
+enum class Library { resident, on_card };
+ProgramRun run_ktrun(const std::string& source, const std::filesystem::path& drive = {},
+                     Library library = Library::resident) {
     platform::MachineConfig config;
     config.drive_c = drive;
+    if (library == Library::on_card) {
+        config.card = std::make_shared<platform::MemoryCard>(platform::MemoryCard::formatted(256, 64 * 1024));
+        EXPECT_TRUE(config.card->add_file("KTRUN.RUN", installer::ktrun_image()));
+    }
     Palmtop palmtop(config);
     palmtop.machine->dos().add_builtin_file("GUEST.COM", assemble(source));
-    palmtop.run("KTRUN");
+    if (library == Library::resident) palmtop.run("KTRUN");
     const std::size_t banner_end = palmtop.machine->transcript().size();
     ProgramRun run;
     run.return_code = palmtop.run("GUEST");
     run.transcript = palmtop.transcript().substr(banner_end);
+    run.card_mapped_after = palmtop.machine->card_slot().mapping() != platform::CardSlot::nothing_mapped;
     return run;
+}
+
+std::string readme_example() {
+    std::ifstream readme(std::string(KT_TEST_DATA_DIR) + "/../../README.md");
+    const std::string text{std::istreambuf_iterator<char>(readme), {}};
+    const auto start = text.find("```nasm\n");
+    if (start == std::string::npos) return "the README has no example";
+    const auto body = start + 8;
+    return text.substr(body, text.find("```", body) - body);
 }
 }  // namespace
 
@@ -266,12 +287,10 @@ done:
 }
 
 TEST(KtrunPrograms, TheExampleOfTheReadme) {
-    std::ifstream readme(std::string(KT_TEST_DATA_DIR) + "/../../README.md");
-    const std::string text{std::istreambuf_iterator<char>(readme), {}};
-    const auto start = text.find("```nasm\n");
-    ASSERT_NE(start, std::string::npos);
-    const auto body = start + 8;
-    const ProgramRun run = run_ktrun(text.substr(body, text.find("```", body) - body));
-    EXPECT_EQ(run.return_code, 0);
-    EXPECT_EQ(run.transcript, "2 ^ 10 =  1024 \r\n");
+    for (const Library library : {Library::resident, Library::on_card}) {
+        const ProgramRun run = run_ktrun(readme_example(), {}, library);
+        EXPECT_EQ(run.return_code, 0);
+        EXPECT_EQ(run.transcript, "2 ^ 10 =  1024 \r\n") << (library == Library::on_card ? "from the card" : "");
+        EXPECT_FALSE(run.card_mapped_after) << "program end gave the card mapping back";
+    }
 }
