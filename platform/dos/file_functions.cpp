@@ -72,6 +72,13 @@ DosFiles::Outcome DosFiles::close_file() {
     return {};
 }
 
+DosFiles::Outcome DosFiles::commit_file() {
+    SystemFile* file = file_of(machine_.regs().bx);
+    if (!file) return {dos_error::invalid_handle};
+    if (file->file) file->file->commit();
+    return {};
+}
+
 DosFiles::Outcome DosFiles::read_file_handle() {
     Registers& r = machine_.regs();
     SystemFile* file = file_of(r.bx);

@@ -150,6 +150,10 @@ public:
         write_pending();
         next_position_ = -1;
     }
+    void commit() override {
+        flush();
+        fdatasync(fd_.get());
+    }
 
 private:
     void write_pending() {

@@ -146,7 +146,7 @@ TEST(CardVolume, DriveDataOfOddCardsComesFromWhatTheCardHolds) {
         {"formatted", 512, 0x1400 + 10 * 512, 1, 512, 10},
         {"no sector size in the boot record", 0, 0x1400 + 10 * 512, 0xFF, 0, 0},
         {"image shorter than its data area", 512, 0x600, 1, 512, 0},
-        {"image beyond what its FAT can count", 512, 8 * 1024 * 1024, 1, 512, 339},
+        {"image beyond what its FAT can count", 512, 4 * 1024 * 1024, 1, 512, 339},
     };
     for (const Row& row : rows) {
         const MemoryCard formatted = MemoryCard::formatted(512, 0x1400 + 10 * 512);
