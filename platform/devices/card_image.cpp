@@ -9,6 +9,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/dos/pending_write.hpp"
+
 namespace platform {
 
 namespace {
@@ -16,6 +18,7 @@ constexpr std::uint64_t smallest_card_bytes = 0x600;  // the boot record, FAT an
 }
 
 CardImage::CardImage(const std::filesystem::path& path, Access access) : path_(path.string()) {
+    take_file_size_limit_as_full_disk();
     // O_NONBLOCK: a FIFO given as the image must not hang the open; it is refused below.
     if (access == Access::read_write) fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
     const bool host_refuses_writes = fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM);

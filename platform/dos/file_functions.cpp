@@ -145,11 +145,10 @@ DosFiles::Outcome DosFiles::write_file_handle() {
     const Outcome outcome = guarded(
         {file->drive, true, true},
         [&] {
-            // Writing nothing cuts or grows the file to the current position.
-            if (data.empty())
-                file->file->resize(file->position);
-            else
-                written = file->file->write(file->position, data);
+            // Writing nothing cuts or grows the file to the current position; a
+            // file that cannot grow there is a failure, not a write of nothing.
+            if (data.empty()) return file->file->resize(file->position) ? std::uint16_t(0) : dos_error::access_denied;
+            written = file->file->write(file->position, data);
             return std::uint16_t(0);
         },
         &ignored);

@@ -36,7 +36,7 @@ public:
     // Host files grow to at most this size; a write beyond finds the drive full.
     static constexpr std::uint32_t largest_file = 0x7FFFFFFF;
 
-    explicit HostFolderDrive(std::filesystem::path root) : root_(std::move(root)) {}
+    explicit HostFolderDrive(std::filesystem::path root);
 
     const std::filesystem::path& root() const { return root_; }
 

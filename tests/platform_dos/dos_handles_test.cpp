@@ -145,3 +145,17 @@ TEST(DosProcesses, ProgramEndClosesItsFiles) {
     for (int k = 0; k < 15; ++k) handles.push_back(dos.create("G" + std::to_string(k)).ax);
     EXPECT_EQ(handles.front(), 5) << "the ended program's handle went back";
 }
+
+TEST_P(DosHandles, WritingNothingWhereTheFileCannotGrowFails) {
+    // Beyond what the drive holds: the card's room, or the largest host file.
+    const std::int32_t beyond = drive == "C:" ? std::int32_t(0x80000010u) : 500000;
+    const auto made = dos.create(name("GROW.DAT"));
+    ASSERT_FALSE(made.carry);
+    dos.write(made.ax, "kept");
+    dos.seek(made.ax, 0, beyond);
+    const auto grown = dos.write(made.ax, "");
+    EXPECT_TRUE(grown.carry);
+    EXPECT_EQ(grown.ax, dos_error::access_denied);
+    dos.close(made.ax);
+    EXPECT_EQ(stored("GROW.DAT"), "kept");
+}
