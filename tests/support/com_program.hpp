@@ -35,6 +35,11 @@ public:
     ComProgram& dos(std::uint8_t function) { return mov(ax, std::uint16_t(function << 8)).interrupt(0x21); }
     // One byte to printer 0, which reaches the --printer file at once: a sign that a test can wait for.
     ComProgram& print(char byte) { return mov(dx, 0).mov(ax, std::uint8_t(byte)).interrupt(0x17); }
+    // A byte as it stands (the service byte behind int 62h).
+    ComProgram& raw(std::uint8_t byte) {
+        code_.push_back(byte);
+        return *this;
+    }
     ComProgram& loop_forever() {
         code_.insert(code_.end(), {0xEB, 0xFE});
         return *this;
