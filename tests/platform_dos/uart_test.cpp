@@ -224,3 +224,17 @@ TEST(SerialLines, AFilePairWhoseOutputTakesNoMoreIsAFarEndThatIsGone) {
     EXPECT_EQ(line.modem_inputs(0), 0) << "the far end cannot take it: CTS, DSR and carrier drop";
     std::filesystem::remove_all(folder);
 }
+
+TEST(SerialLines, APseudoTerminalsModemLinesFollowWhetherATerminalHoldsItsFarEnd) {
+    SerialPty pty;
+    const std::uint8_t ready = modem_status::cts | modem_status::dsr | modem_status::carrier;
+    EXPECT_EQ(pty.modem_inputs(0), 0) << "nobody on the line yet";
+    for (int visit = 0; visit < 2; ++visit) {
+        const int terminal = open(pty.path().c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(terminal, 0);
+        EXPECT_EQ(pty.modem_inputs(0), ready) << "a terminal connected, visit " << visit;
+        close(terminal);
+        EXPECT_EQ(pty.modem_inputs(0), 0) << "the terminal went away, visit " << visit;
+        EXPECT_TRUE(pty.transmit('x')) << "a byte sent into nothing leaves the UART";
+    }
+}
