@@ -40,7 +40,9 @@ platform::MachineConfig machine_config(const Options& options) {
     config.serial = serial_line(options.serial);
     using Access = platform::CardImage::Access;
     if (!options.card.empty())
-        config.card = platform::MemoryCard::open(options.card, options.card_read_only ? Access::read_only : Access::read_write);
+        config.card = platform::MemoryCard::open(
+            options.card, options.card_read_only ? Access::read_only : Access::read_write,
+            [](const std::string& warning) { std::fprintf(stderr, "warning: %s\n", warning.c_str()); });
     if (options.library_on_card) {
         if (!config.card)
             config.card = std::make_shared<platform::MemoryCard>(platform::MemoryCard::formatted(512, 128 * 1024));

@@ -10,13 +10,13 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "platform/devices/card_folder.hpp"
 #include "platform/devices/card_volume.hpp"
 
 namespace platform {
 
 namespace {
 constexpr std::uint32_t smallest_fat_offset = 0x80;  // FAT directly behind a boot record of one small sector
-constexpr std::uint32_t folder_card_size = 128 * 1024;
 
 std::uint16_t read16(std::span<const std::uint8_t> bytes, std::size_t at) {
     return std::uint16_t(bytes[at] | (bytes[at + 1] << 8));
@@ -54,21 +54,11 @@ MemoryCard MemoryCard::formatted(std::uint16_t bytes_per_sector, std::uint32_t s
     return card;
 }
 
-std::shared_ptr<MemoryCard> MemoryCard::open(const std::filesystem::path& path, CardImage::Access access) {
-    namespace fs = std::filesystem;
-    if (fs::is_directory(path)) {
-        auto card = std::make_shared<MemoryCard>(formatted(512, folder_card_size));
-        for (const auto& entry : fs::directory_iterator(path)) {
-            if (!entry.is_regular_file() || entry.is_symlink()) continue;
-            const std::string refused = "cannot put " + entry.path().string() + " on the card";
-            // A file larger than the whole card is refused unread: it could be larger than host memory.
-            if (entry.file_size() > folder_card_size) throw std::runtime_error(refused + " (name or size)");
-            std::ifstream in(entry.path(), std::ios::binary);
-            if (!in) throw std::runtime_error(refused + " (it cannot be read)");
-            const std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in), {}};
-            if (in.bad()) throw std::runtime_error(refused + " (it cannot be read)");
-            if (!card->add_file(entry.path().filename().string(), data)) throw std::runtime_error(refused + " (name or size)");
-        }
+std::shared_ptr<MemoryCard> MemoryCard::open(const std::filesystem::path& path, CardImage::Access access,
+                                             const CardWarning& warn) {
+    if (std::filesystem::is_directory(path)) {
+        auto card = card_from_folder(path, warn);
+        card->set_write_protected(access == CardImage::Access::read_only);
         return card;
     }
     auto image = std::make_unique<CardImage>(path, access);

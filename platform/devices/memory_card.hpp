@@ -8,6 +8,7 @@
 // image file its changes go to (CardImage), if it came from one.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -37,11 +38,12 @@ public:
 
     // An empty formatted card of `size_bytes` with the layout of `bytes_per_sector`.
     static MemoryCard formatted(std::uint16_t bytes_per_sector, std::uint32_t size_bytes);
-    // An image file, or a host folder whose files are copied onto a fresh card.
-    // A read-only card (asked for, or an image the host does not let us write)
-    // is write-protected.
+    // An image file, or a host folder copied onto a fresh card (card_folder.hpp;
+    // `warn` hears of the host names left off).  A read-only card (asked for,
+    // or an image the host does not let us write) is write-protected.
     static std::shared_ptr<MemoryCard> open(const std::filesystem::path& path,
-                                            CardImage::Access access = CardImage::Access::read_write);
+                                            CardImage::Access access = CardImage::Access::read_write,
+                                            const std::function<void(const std::string&)>& warn = {});
 
     std::uint16_t bytes_per_sector() const;
     CardGeometry geometry() const { return card_geometry(bytes_per_sector()); }

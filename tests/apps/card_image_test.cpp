@@ -9,6 +9,7 @@
 #include "installer/ktrun_image.hpp"
 #include "platform/devices/memory_card.hpp"
 #include "platform/dos/dos.hpp"
+#include "platform_dos/dos_client.hpp"
 #include "support/child_run.hpp"
 #include "support/com_program.hpp"
 #include "support/command.hpp"
@@ -205,6 +206,39 @@ TEST(CardImage, ALargeSparseImageStaysSparseAndOneLargerThanAnyCardIsRefused) {
                   "card image " + image.string() + " is larger than any card the slot takes (4194304 bytes)");
     }
     fs::remove_all(image.parent_path());
+}
+
+TEST(CardImage, AFolderIsCopiedWithItsSubfoldersAndNamesDosCannotHoldAreLeftOffWithAWarning) {
+    const fs::path folder = scratch("folder");
+    fs::create_directories(folder / "SUB" / "DEEPER");
+    fs::create_directories(folder / "not a dos name");
+    std::ofstream(folder / "TOP.TXT") << "top";
+    std::ofstream(folder / "a name far too long.txt") << "long";
+    std::ofstream(folder / "SUB" / "INNER.TXT") << "inner";
+    std::ofstream(folder / "SUB" / "DEEPER" / "LAST.TXT") << "last";
+    std::ofstream(folder / "not a dos name" / "HIDDEN.TXT") << "hidden";
+    const auto result = test_support::run_command_line(test_support::app_path("palmtop") + " --headless --card " +
+                                                       folder.string() + " KTRUN 2>&1 >/dev/null");
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.output, "warning: left " + (folder / "a name far too long.txt").string() +
+                                 " off the card: DOS cannot hold its name\n" + "warning: left " +
+                                 (folder / "not a dos name").string() + " off the card: DOS cannot hold its name\n");
+
+    platform::Machine machine([&] {
+        platform::MachineConfig config;
+        config.card = MemoryCard::open(folder);
+        return config;
+    }());
+    dos_test::DosClient dos(machine);
+    for (const auto& [name, text] : {std::pair{"A:\\TOP.TXT", "top"}, std::pair{"A:\\SUB\\INNER.TXT", "inner"},
+                                     std::pair{"A:\\SUB\\DEEPER\\LAST.TXT", "last"}}) {
+        const auto opened = dos.open(name, 0);
+        ASSERT_FALSE(opened.carry) << name;
+        EXPECT_EQ(dos.read(opened.ax, 20), text) << name;
+        dos.close(opened.ax);
+    }
+    EXPECT_EQ(dos.find_all("A:\\*.*", platform::attribute::directory), (std::vector<std::string>{"SUB", "TOP.TXT"}));
+    fs::remove_all(folder.parent_path());
 }
 
 TEST(CardImage, AFolderFileLargerThanAnyCardIsRefusedUnreadWithItsName) {
