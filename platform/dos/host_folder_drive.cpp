@@ -47,10 +47,10 @@ struct HostEntry {
     struct stat status {};
 };
 
-// The entries of a host directory whose names are valid 8.3 names (only those
-// of `only_field` when it is given), sorted by host name so that of two host
-// names with one DOS name the same one always wins.
-std::vector<HostEntry> named_entries(int directory_fd, const std::string* only_field = nullptr) {
+// The entries of a host directory whose names are valid 8.3 names, sorted
+// by host name so that of two host names with one DOS name the same one
+// always wins.
+std::vector<HostEntry> named_entries(int directory_fd) {
     std::vector<HostEntry> entries;
     const int listing_fd = openat(directory_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listing_fd < 0) return entries;
@@ -62,8 +62,7 @@ std::vector<HostEntry> named_entries(int directory_fd, const std::string* only_f
     while (const dirent* e = readdir(listing)) {
         const std::string name = e->d_name;
         if (name == "." || name == "..") continue;
-        const auto field = dos_name_field(name);
-        if (!field || (only_field && *field != *only_field)) continue;
+        if (!dos_name_field(name)) continue;
         HostEntry entry{name, {}};
         if (fstatat(directory_fd, name.c_str(), &entry.status, AT_SYMLINK_NOFOLLOW) != 0) continue;
         entries.push_back(std::move(entry));
@@ -218,7 +217,7 @@ HostFolderDrive::HostFolderDrive(std::filesystem::path root) : root_(std::move(r
     take_file_size_limit_as_full_disk();
 }
 
-Drive::Outcome<HostFd> HostFolderDrive::open_directory(const Path& path) const {
+Drive::Outcome<HostFd> HostFolderDrive::open_directory(const Path& path) {
     HostFd current(::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!current.valid()) return {dos_error::path_not_found, {}};
     for (const std::string& field : path) {
@@ -232,12 +231,13 @@ Drive::Outcome<HostFd> HostFolderDrive::open_directory(const Path& path) const {
     return {0, std::move(current)};
 }
 
-HostFolderDrive::Found HostFolderDrive::find(int directory_fd, const std::string& field) const {
-    for (const HostEntry& entry : named_entries(directory_fd, &field)) {
-        if (!visible_kind(entry.status)) return {dos_error::access_denied, {}, false, false};
-        return {0, entry.name, S_ISDIR(entry.status.st_mode), (entry.status.st_mode & S_IWUSR) == 0};
-    }
-    return {};
+HostFolderDrive::Found HostFolderDrive::find(int directory_fd, const std::string& field) {
+    const std::string name = index_.host_name(directory_fd, field);
+    struct stat status {};
+    // A name that went away since the folder was read is not there.
+    if (name.empty() || fstatat(directory_fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return {};
+    if (!visible_kind(status)) return {dos_error::access_denied, {}, false, false};
+    return {0, name, S_ISDIR(status.st_mode), (status.st_mode & S_IWUSR) == 0};
 }
 
 Drive::Outcome<std::unique_ptr<OpenFile>> HostFolderDrive::open(const Path& file, bool writing) {
@@ -266,6 +266,7 @@ Drive::Outcome<std::unique_ptr<OpenFile>> HostFolderDrive::create(const Path& fi
     const std::string name = is_new ? dos_name_from_field(file.back()) : found.host_name;
     // An existing file is emptied only once it is known to be one DOS may write.
     const int flags = O_RDWR | open_flags | (is_new ? O_CREAT | O_EXCL : 0);
+    if (is_new) index_.forget(directory.value.get());
     HostFd fd(openat(directory.value.get(), name.c_str(), flags, 0666));
     if (!fd.valid()) return {errno == ENOENT ? dos_error::path_not_found : error_of(errno), {}};
     if (!writable_file(fd.get(), true) || (!is_new && ftruncate(fd.get(), 0) != 0)) return {dos_error::access_denied, {}};
@@ -284,6 +285,7 @@ std::uint16_t HostFolderDrive::remove(const Path& file) {
     if (found.error) return found.error;
     if (found.host_name.empty()) return dos_error::file_not_found;
     if (found.directory || found.read_only) return dos_error::access_denied;
+    index_.forget(directory.value.get());
     return unlinkat(directory.value.get(), found.host_name.c_str(), 0) == 0 ? 0 : error_of(errno);
 }
 
@@ -302,6 +304,8 @@ std::uint16_t HostFolderDrive::rename(const Path& from, const Path& to) {
     if (target.error || !target.host_name.empty()) return dos_error::access_denied;
     if (source.directory && from_parent != to_parent) return dos_error::access_denied;
     const std::string new_name = dos_name_from_field(to.back());
+    index_.forget(source_directory.value.get());
+    index_.forget(target_directory.value.get());
     const int moved = renameat2(source_directory.value.get(), source.host_name.c_str(), target_directory.value.get(),
                                 new_name.c_str(), RENAME_NOREPLACE);
     return moved == 0 ? 0 : error_of(errno);
@@ -314,6 +318,7 @@ std::uint16_t HostFolderDrive::make_directory(const Path& directory, DosStamp st
     const Found found = find(parent.value.get(), directory.back());
     if (found.error || !found.host_name.empty()) return dos_error::access_denied;
     const std::string name = dos_name_from_field(directory.back());
+    index_.forget(parent.value.get());
     if (mkdirat(parent.value.get(), name.c_str(), 0777) != 0) return dos_error::access_denied;
     const timespec times[2] = {{0, UTIME_OMIT}, {time_of(stamp), 0}};
     utimensat(parent.value.get(), name.c_str(), times, AT_SYMLINK_NOFOLLOW);
@@ -328,6 +333,7 @@ std::uint16_t HostFolderDrive::remove_directory(const Path& directory) {
     if (found.error) return found.error;
     if (found.host_name.empty() || !found.directory) return dos_error::path_not_found;
     // Host entries that DOS cannot see still make the directory not empty.
+    index_.forget(parent.value.get());
     return unlinkat(parent.value.get(), found.host_name.c_str(), AT_REMOVEDIR) == 0 ? 0 : dos_error::access_denied;
 }
 

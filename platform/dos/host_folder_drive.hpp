@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/dos/drive.hpp"
+#include "platform/dos/host_folder_index.hpp"
 
 namespace platform {
 
@@ -58,10 +59,11 @@ private:
         bool read_only = false;
     };
     // The directory at `path` beneath the root, opened without following a link anywhere.
-    Outcome<HostFd> open_directory(const Path& path) const;
-    Found find(int directory_fd, const std::string& field) const;
+    Outcome<HostFd> open_directory(const Path& path);
+    Found find(int directory_fd, const std::string& field);
 
     std::filesystem::path root_;
+    HostFolderIndex index_;
 };
 
 }  // namespace platform
