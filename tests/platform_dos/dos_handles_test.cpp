@@ -159,3 +159,21 @@ TEST_P(DosHandles, WritingNothingWhereTheFileCannotGrowFails) {
     dos.close(made.ax);
     EXPECT_EQ(stored("GROW.DAT"), "kept");
 }
+
+TEST(DosCommit, CommittingAFilePutsWhatWaitsInItsBufferOnTheHost) {
+    Machine machine;
+    DosClient dos(machine);
+    const auto made = dos.create("C:COMMIT.DAT");
+    ASSERT_FALSE(made.carry);
+    dos.write(made.ax, "first ");
+    dos.write(made.ax, "second");
+    const auto host_path = machine.dos().drive_c().root() / "COMMIT.DAT";
+    // The second write waits in the buffer, where the host can set room aside for one.
+    if (dos_test::host_file(host_path) != "first ") GTEST_SKIP() << "this host file system takes every write at once";
+    EXPECT_FALSE(dos.call(0x6800, made.ax).carry);
+    EXPECT_EQ(dos_test::host_file(host_path), "first second");
+    const auto bad = dos.call(0x6800, 19);
+    EXPECT_TRUE(bad.carry);
+    EXPECT_EQ(bad.ax, dos_error::invalid_handle);
+    dos.close(made.ax);
+}
