@@ -9,6 +9,7 @@
 namespace apps {
 
 struct Options {
+    std::string command_name;          // palmtop or stakulus, for messages
     std::uint8_t keyboard_layout = 0;  // --keyboard en|de
     std::string card;                  // --card PATH
     bool card_read_only = false;       // --card-read-only: the card is write-protected, its image never locked
@@ -23,6 +24,7 @@ struct Options {
     std::string serial;                // --serial pty|loop|IN,OUT
     bool library_on_card = false;      // --library card (stakulus)
     std::string edition = "2.01";      // --edition 2.01|1.1 (stakulus)
+    std::optional<double> timeout_seconds;  // --timeout SECONDS; unset: 60 headless, none in the terminal UI
     bool help = false;
     bool version = false;
     std::vector<std::string> programs;  // palmtop: the words behind the options, programs and their tails
