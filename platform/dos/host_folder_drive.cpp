@@ -52,22 +52,11 @@ struct HostEntry {
 // always wins.
 std::vector<HostEntry> named_entries(int directory_fd) {
     std::vector<HostEntry> entries;
-    const int listing_fd = openat(directory_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing_fd < 0) return entries;
-    DIR* listing = fdopendir(listing_fd);
-    if (!listing) {
-        close(listing_fd);
-        return entries;
-    }
-    while (const dirent* e = readdir(listing)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        if (!dos_name_field(name)) continue;
-        HostEntry entry{name, {}};
-        if (fstatat(directory_fd, name.c_str(), &entry.status, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        entries.push_back(std::move(entry));
-    }
-    closedir(listing);
+    for_each_host_name(directory_fd, [&](std::string_view name) {
+        HostEntry entry{std::string(name), {}};
+        if (dos_name_field(name) && fstatat(directory_fd, entry.name.c_str(), &entry.status, AT_SYMLINK_NOFOLLOW) == 0)
+            entries.push_back(std::move(entry));
+    });
     std::sort(entries.begin(), entries.end(), [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
     return entries;
 }

@@ -40,19 +40,9 @@ std::array<char, 11> field_key(std::string_view field) {
 
 std::vector<Name> read_names(int directory_fd) {
     std::vector<Name> names;
-    const int listing_fd = openat(directory_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing_fd < 0) return names;
-    DIR* listing = fdopendir(listing_fd);
-    if (!listing) {
-        close(listing_fd);
-        return names;
-    }
-    while (const dirent* e = readdir(listing)) {
-        const std::string_view name = e->d_name;
-        if (name == "." || name == "..") continue;
+    for_each_host_name(directory_fd, [&](std::string_view name) {
         if (const auto field = dos_name_field(name)) names.push_back({field_key(*field), std::string(name)});
-    }
-    closedir(listing);
+    });
     // Of two host names with one DOS name, the first in byte order stands for it.
     std::sort(names.begin(), names.end(), [](const Name& a, const Name& b) {
         return a.field != b.field ? a.field < b.field : a.host_name < b.host_name;
@@ -87,6 +77,21 @@ std::optional<std::string> probe_names(int directory_fd, const std::string& fiel
     return first;
 }
 }  // namespace
+
+void for_each_host_name(int directory_fd, const std::function<void(std::string_view name)>& each) {
+    const int listing_fd = openat(directory_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing_fd < 0) return;
+    DIR* listing = fdopendir(listing_fd);
+    if (!listing) {
+        close(listing_fd);
+        return;
+    }
+    while (const dirent* e = readdir(listing)) {
+        const std::string_view name = e->d_name;
+        if (name != "." && name != "..") each(name);
+    }
+    closedir(listing);
+}
 
 const HostFolderIndex::Folder& HostFolderIndex::fresh_folder(int directory_fd, const struct stat& status) {
     const FolderId id{status.st_dev, status.st_ino};

@@ -12,12 +12,18 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace platform {
+
+// Calls `each` with the name of every entry of the folder open as
+// `directory_fd` but "." and ".." (a folder that cannot be read has none).
+void for_each_host_name(int directory_fd, const std::function<void(std::string_view name)>& each);
 
 class HostFolderIndex {
 public:

@@ -65,13 +65,8 @@ bool write_note(platform::Machine& machine, const std::string& text) {
 // C:WRITE.COM writes A:\NOTE.TXT, closes it, prints "!" and runs on until it is stopped.
 void save_note_writer(const fs::path& drive_c) {
     ComProgram()
-        .mov_address(ComProgram::dx, std::string("A:\\NOTE.TXT", 12))
-        .mov(ComProgram::cx, 0)
-        .dos(0x3C)
-        .mov(ComProgram::bx, 5)
-        .mov(ComProgram::cx, 4)
-        .mov_address(ComProgram::dx, "kept")
-        .dos(0x40)
+        .create("A:\\NOTE.TXT")
+        .write("kept")
         .dos(0x3E)
         .print('!')
         .loop_forever()

@@ -24,15 +24,9 @@ fs::path fresh_folder(const std::string& name) {
 // write buffer), prints "!" and runs on until it is stopped.
 void save_buffered_writer(const fs::path& drive_c) {
     ComProgram()
-        .mov_address(ComProgram::dx, std::string("C:\\OUT.DAT", 11))
-        .mov(ComProgram::cx, 0)
-        .dos(0x3C)
-        .mov(ComProgram::bx, 5)
-        .mov(ComProgram::cx, 100)
-        .mov_address(ComProgram::dx, std::string(100, 'a'))
-        .dos(0x40)
-        .mov_address(ComProgram::dx, std::string(100, 'b'))
-        .dos(0x40)
+        .create("C:\\OUT.DAT")
+        .write(std::string(100, 'a'))
+        .write(std::string(100, 'b'))
         .print('!')
         .loop_forever()
         .save(drive_c / "WRITE.COM");
@@ -70,13 +64,8 @@ TEST(DriveCWriteBuffer, AHostFileSizeLimitIsAFullDisk) {
     // 3000 bytes at once against a limit of two blocks (512 or 1024 bytes each, as the shell
     // counts them): DOS takes what fits and the program goes on.
     ComProgram()
-        .mov_address(ComProgram::dx, std::string("C:\\OUT.DAT", 11))
-        .mov(ComProgram::cx, 0)
-        .dos(0x3C)
-        .mov(ComProgram::bx, 5)
-        .mov(ComProgram::cx, 3000)
-        .mov_address(ComProgram::dx, std::string(3000, 'a'))
-        .dos(0x40)
+        .create("C:\\OUT.DAT")
+        .write(std::string(3000, 'a'))
         .print('!')
         .mov(ComProgram::ax, 0x4C00)
         .interrupt(0x21)

@@ -33,6 +33,12 @@ public:
     }
     // DOS function AH with the other registers as they stand.
     ComProgram& dos(std::uint8_t function) { return mov(ax, std::uint16_t(function << 8)).interrupt(0x21); }
+    // Creates the file `name` (DOS 3Ch); a program's first file gets handle 5.
+    ComProgram& create(const std::string& name) { return mov_address(dx, name + '\0').mov(cx, 0).dos(0x3C); }
+    // Writes `bytes` through handle 5 (DOS 40h).
+    ComProgram& write(const std::string& bytes) {
+        return mov(bx, 5).mov(cx, std::uint16_t(bytes.size())).mov_address(dx, bytes).dos(0x40);
+    }
     // One byte to printer 0, which reaches the --printer file at once: a sign that a test can wait for.
     ComProgram& print(char byte) { return mov(dx, 0).mov(ax, std::uint8_t(byte)).interrupt(0x17); }
     // A byte as it stands (the service byte behind int 62h).
