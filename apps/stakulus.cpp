@@ -1,29 +1,38 @@
 // stakulus: the Stakulus calculator on the emulated palmtop; palmtop KTRUN STAKULUS.
 #include <cstdio>
+#include <memory>
 
+#include "apps/front_end/legend_lines.hpp"
 #include "apps/front_end/session.hpp"
 #include "apps/version.hpp"
-#include "calculator/pc_keymap.hpp"
+#include "calculator/legend.hpp"
+#include "calculator/running_calculator.hpp"
 #include "platform/devices/key_notation.hpp"
 
 namespace {
-// How to reach from a PC keyboard the keys the calculator was made for.
-std::vector<std::string> calculator_legend(const apps::Options& options) {
-    std::vector<std::string> legend = {
-        "Calculator keys",
-        "F1 help   Esc menu   Tab info",
-        "Enter enter/dup  Del drop",
-        "\"  statistics  !  normal",
+// The legend follows the calculator's layer; the keymap turns PC keys into
+// palmtop keys only while the calculator reads command keys, so that a
+// dialog's answer (the plot's "y") is read as typed.
+apps::TerminalLook calculator_look(const apps::Options& options, platform::Machine& machine) {
+    const calculator::Edition& edition = options.edition == "1.1" ? calculator::edition_11 : calculator::edition_201;
+    auto running = std::make_shared<calculator::RunningCalculator>(edition);
+    const calculator::Keymap keymap = options.keymap_pc ? calculator::Keymap::pc : calculator::Keymap::palmtop;
+    const std::uint8_t layout = options.keyboard_layout;
+    apps::TerminalLook look;
+    look.hold_last_screen = false;
+    look.key_wait = [running, &machine] { running->key_wait(machine); };
+    look.key_hold = [running] { return !running->knows_what_is_read(); };
+    look.legend = [running, &edition, keymap, layout](int width) {
+        return apps::legend_lines(calculator::legend({&edition, running->layer(), keymap, layout}), width);
     };
-    if (options.edition == "1.1") return legend;
-    if (options.keymap_pc && options.keyboard_layout == 0) {
-        legend.insert(legend.end(), {"]  pi   [  chs   '  eex", "keys act as they read: 0 is 0,", "y undrop, z square"});
-    } else if (options.keymap_pc) {
-        legend.insert(legend.end(), {"ß pi   ü chs   ä eex", "m j k l u i o: 0..6"});
-    } else {
-        legend.insert(legend.end(), {"palmtop keys: m j k l u i o", "type 0..6, = is Enter"});
-    }
-    return legend;
+    look.keymap = [running, &edition, keymap, layout](std::uint16_t key) -> std::optional<std::uint16_t> {
+        const auto character = std::uint8_t(key);
+        if (character == 0 || !running->reads_command_keys()) return std::nullopt;
+        const std::uint8_t sent = calculator::key_sent(character, keymap, edition, layout);
+        if (sent == character) return std::nullopt;
+        return platform::bios_key_for_character(sent);
+    };
+    return look;
 }
 }  // namespace
 
@@ -37,21 +46,7 @@ int main(int argc, char** argv) {
         std::vector<PalmtopSystem::Command> commands;
         if (!options.library_on_card) commands.push_back({"KTRUN", ""});
         commands.push_back({options.edition == "1.1" ? "STAKUL11" : "STAKULUS", ""});
-        // Edition 1.1 reads its keys untranslated: its keys are the PC's already.
-        TerminalLook look;
-        look.hold_last_screen = false;
-        look.legend = calculator_legend(options);
-        if (options.keymap_pc && options.edition != "1.1") {
-            const std::uint8_t layout = options.keyboard_layout;
-            look.keymap = [layout](std::uint16_t key) -> std::optional<std::uint16_t> {
-                const auto character = std::uint8_t(key);
-                if (character == 0) return std::nullopt;
-                const auto palmtop = calculator::palmtop_key_for(character, layout);
-                if (!palmtop || *palmtop == character) return std::nullopt;
-                return platform::bios_key_for_character(*palmtop);
-            };
-        }
-        return run_session(options, system, commands, look);
+        return run_session(options, system, commands, calculator_look(options, system.machine()));
     } catch (const UsageError& error) {
         std::fprintf(stderr, "stakulus: %s\n%s", error.what(), usage_text(Command::stakulus).c_str());
         return 2;

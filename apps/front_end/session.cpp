@@ -50,7 +50,7 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
         return *screen;
     };
     std::unique_ptr<TerminalUi> terminal;
-    if (!options.headless) terminal = std::make_unique<TerminalUi>(machine, look.keymap, look.legend);
+    if (!options.headless) terminal = std::make_unique<TerminalUi>(machine, look.keymap, look.legend, TerminalStreams{}, look.key_hold);
     // A program waits at a blocking read, or at its second empty poll in a row
     // with nothing drawn since the first (a plot that looks for a key at every
     // column is still at work): then a dump marker is taken, or the terminal
@@ -72,6 +72,7 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
             else screen_out().write(dump);
             return;
         }
+        if (look.key_wait) look.key_wait();
         if (terminal) return terminal->wait_for_keys(blocking);
         if (waiting) throw platform::RunEnded{};
     });

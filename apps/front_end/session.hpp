@@ -19,7 +19,9 @@ using TerminalKeymap = std::function<std::optional<std::uint16_t>(std::uint16_t 
 // What a command adds to the terminal UI.
 struct TerminalLook {
     TerminalKeymap keymap;
-    std::vector<std::string> legend;  // lines beside the LCD, below the host keys
+    std::function<std::vector<std::string>(int width)> legend;  // lines beside the LCD, below the host keys
+    std::function<void()> key_wait;  // told at every poll that found no key, before the terminal is read
+    std::function<bool()> key_hold;  // whether typed keys wait at this poll
     bool hold_last_screen = true;     // after the programs end, keep the screen until a key
 };
 

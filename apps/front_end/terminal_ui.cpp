@@ -38,8 +38,9 @@ std::string braille(char32_t dots) {
 }
 }  // namespace
 
-TerminalUi::TerminalUi(platform::Machine& machine, Keymap keymap, std::vector<std::string> legend, TerminalStreams terminal)
-    : machine_(machine), keymap_(std::move(keymap)), legend_(std::move(legend)) {
+TerminalUi::TerminalUi(platform::Machine& machine, Keymap keymap, Legend legend, TerminalStreams terminal,
+                       KeyHold key_hold)
+    : machine_(machine), keymap_(std::move(keymap)), legend_(std::move(legend)), key_hold_(std::move(key_hold)) {
     std::setlocale(LC_ALL, "");
     if (terminal.output) {
         screen_ = newterm(terminal.type, terminal.output, terminal.input ? terminal.input : stdin);
@@ -53,7 +54,6 @@ TerminalUi::TerminalUi(platform::Machine& machine, Keymap keymap, std::vector<st
     set_escdelay(25);
     for (int signal_number : {SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
         std::signal(signal_number, restore_terminal_and_reraise);
-    legend_.insert(legend_.begin(), {"Host keys", std::string(leave_key_name) + "  leave the emulator", ""});
 }
 
 TerminalUi::~TerminalUi() {
@@ -104,9 +104,14 @@ void TerminalUi::draw() {
         put_utf8(row + 1, 0, line + "║");
     }
     const int legend_column = inner_columns + 4;
-    if (width > legend_column + 10)
-        for (std::size_t i = 0; i < legend_.size() && int(i) < height - 1; ++i)
-            put_utf8(int(i), legend_column, legend_[i].substr(0, std::size_t(width - legend_column - 1)));
+    if (width > legend_column + 10) {
+        const int legend_width = width - legend_column - 1;
+        std::vector<std::string> lines = {"Host keys", std::string(leave_key_name) + "  leave the emulator"};
+        if (legend_)
+            for (std::string& line : legend_(legend_width)) lines.push_back(std::move(line));
+        for (std::size_t i = 0; i < lines.size() && int(i) < height; ++i)
+            mvaddnstr(int(i), legend_column, lines[i].c_str(), -1);
+    }
     put_utf8(inner_rows + 2, 0, status_);
 
     const auto cursor = lcd.console().cursor();
@@ -155,26 +160,37 @@ std::optional<std::uint16_t> TerminalUi::palmtop_key(int curses_status, std::uin
     return std::nullopt;
 }
 
+// Keys reach the program one at a time, each as the program reads at the
+// moment it takes it: typed ahead, an answer to a question that a command
+// key asks is still read as typed.
 void TerminalUi::wait_for_keys(bool blocking) {
     draw();
-    timeout(blocking ? -1 : poll_wait_ms);
+    read_terminal(0);
+    if (typed_.empty()) read_terminal(blocking ? -1 : poll_wait_ms);
+    if (typed_.empty() || (!blocking && key_hold_ && key_hold_())) return;
+    std::uint16_t bios_key = typed_.front();
+    typed_.pop_front();
+    // While the palmtop's cursor is shown a line is being edited, which reads keys as they are.
+    const bool editing_a_line = machine_.palmtop_bios().cursor_state() != 0;
+    if (keymap_ && !editing_a_line)
+        if (auto mapped = keymap_(bios_key)) bios_key = *mapped;
+    machine_.keyboard().push_key(bios_key);
+}
+
+void TerminalUi::read_terminal(int wait_ms) {
+    timeout(wait_ms);
     for (;;) {
         wint_t key_code = 0;
         const int status = get_wch(&key_code);
         if (status == ERR) return;
         if (status == KEY_CODE_YES && key_code == KEY_RESIZE) {
             redraw();
-            continue;
+        } else if (status == OK && key_code == leave_character) {
+            throw LeaveRequested{};
+        } else if (auto bios_key = palmtop_key(status, std::uint32_t(key_code))) {
+            typed_.push_back(*bios_key);
         }
-        if (status == OK && key_code == leave_character) throw LeaveRequested{};
-        if (auto bios_key = palmtop_key(status, std::uint32_t(key_code))) {
-            // While the palmtop's cursor is shown a line is being edited, which reads keys as they are.
-            const bool editing_a_line = machine_.palmtop_bios().cursor_state() != 0;
-            if (keymap_ && !editing_a_line)
-                if (auto mapped = keymap_(*bios_key)) bios_key = mapped;
-            machine_.keyboard().push_key(*bios_key);
-        }
-        timeout(0);  // take whatever else is already typed, then go back to the program
+        timeout(0);  // take whatever else is already typed
     }
 }
 

@@ -8,6 +8,7 @@
 // out: the object's end, the leave key, SIGTERM and fatal signals.
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,8 +38,14 @@ public:
     // How a typed key reaches the program while no line is being edited (the
     // palmtop's cursor hidden); nothing = the key as it is.
     using Keymap = std::function<std::optional<std::uint16_t>(std::uint16_t bios_key)>;
-    TerminalUi(platform::Machine& machine, Keymap keymap, std::vector<std::string> legend = {},
-               TerminalStreams terminal = {});
+    // Whether typed keys wait at this poll, as the program's way of reading
+    // them is not known yet; a blocking read gets its key anyway.
+    using KeyHold = std::function<bool()>;
+    // The lines beside the LCD, below the host keys, for the columns there
+    // are; asked at every draw, as what they say may change with the program.
+    using Legend = std::function<std::vector<std::string>(int width)>;
+    TerminalUi(platform::Machine& machine, Keymap keymap, Legend legend = {}, TerminalStreams terminal = {},
+               KeyHold key_hold = {});
     ~TerminalUi();
     TerminalUi(const TerminalUi&) = delete;
     TerminalUi& operator=(const TerminalUi&) = delete;
@@ -57,12 +64,16 @@ public:
     static std::optional<std::uint16_t> palmtop_key(int curses_status, std::uint32_t key);
 
 private:
+    // Takes what the user typed into `typed_`, waiting up to `wait_ms` (-1: for a key) for the first.
+    void read_terminal(int wait_ms);
 
     platform::Machine& machine_;
     ::screen* screen_ = nullptr;  // the curses screen made for given streams
     Keymap keymap_;
-    std::vector<std::string> legend_;
+    Legend legend_;
+    KeyHold key_hold_;
     std::string status_;
+    std::deque<std::uint16_t> typed_;  // keys typed, not yet given to the program
 };
 
 }  // namespace apps

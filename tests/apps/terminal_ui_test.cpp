@@ -11,45 +11,13 @@
 #include <vector>
 
 #include "support/command.hpp"
+#include "support/tmux.hpp"
 
 using test_support::app_path;
 using test_support::run_command_line;
+using test_support::Tmux;
+using test_support::tmux_present;
 
-namespace {
-class Tmux {
-public:
-    explicit Tmux(const std::string& command, int width = 100, int height = 24)
-        : socket_("kt-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++)) {
-        run("new-session -d -x " + std::to_string(width) + " -y " + std::to_string(height) + " '" + command + "'");
-    }
-    ~Tmux() { run("kill-server"); }
-    std::string screen() { return run("capture-pane -p").output; }
-    std::vector<std::string> screen_lines() {
-        std::vector<std::string> lines;
-        std::istringstream text(screen());
-        for (std::string line; std::getline(text, line);) lines.push_back(line);
-        return lines;
-    }
-    void keys(const std::string& keys) { run("send-keys " + keys); }
-    // Waits until the screen shows `text`, for at most two seconds.
-    bool wait_for(const std::string& text) {
-        for (int i = 0; i < 100; ++i) {
-            if (screen().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-
-private:
-    test_support::CommandResult run(const std::string& arguments) {
-        return run_command_line("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
-    }
-    static inline int counter_ = 0;
-    std::string socket_;
-};
-
-bool tmux_present() { return run_command_line("command -v tmux >/dev/null").exit_code == 0; }
-}  // namespace
 
 TEST(TerminalUi, ShowsTheScreenInAFrameWithTheLegendAndEndsOnAKey) {
     if (!tmux_present()) GTEST_SKIP() << "tmux is not installed";
@@ -82,7 +50,7 @@ TEST(TerminalUi, CalculatorTakesPcKeysAndTheLeaveKeyEndsAWaitingProgram) {
     ASSERT_TRUE(tmux.wait_for("375│1│")) << tmux.screen();
     tmux.keys("z");  // on a PC keyboard z squares, whatever the palmtop's layout made of it
     ASSERT_TRUE(tmux.wait_for("140625│1│")) << tmux.screen();
-    EXPECT_NE(tmux.screen().find("]  pi"), std::string::npos) << "the legend tells how to reach pi";
+    EXPECT_NE(tmux.screen().find("] π"), std::string::npos) << "the legend tells how to reach pi";
     tmux.keys("C-]");
     EXPECT_TRUE(tmux.wait_for("exited=0")) << tmux.screen();
 }
