@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
 
@@ -29,6 +30,34 @@ void restore_terminal_and_reraise(int signal_number) {
     std::raise(signal_number);
 }
 
+// The numeric keypad in application mode (what tmux, screen and xterm send
+// once the UI asks for keypad mode): Esc O and a letter, p..y the digits.
+// Each sequence becomes a key code of our own above the curses ones.
+constexpr std::string_view keypad_letters = "pqrstuvwxynlkmjoMX";
+constexpr std::string_view keypad_characters = "0123456789.,+-*/\r=";
+constexpr int keypad_code_base = KEY_MAX + 1;
+
+void define_keypad_keys() {
+    for (std::size_t k = 0; k < keypad_letters.size(); ++k) {
+        const char sequence[] = {'\x1B', 'O', keypad_letters[k], '\0'};
+        define_key(sequence, keypad_code_base + int(k));
+    }
+}
+
+// Some terminal types name a few keypad keys themselves.
+std::optional<char> keypad_character(std::uint32_t key_code) {
+    if (key_code >= unsigned(keypad_code_base) && key_code < unsigned(keypad_code_base) + keypad_characters.size())
+        return keypad_characters[key_code - unsigned(keypad_code_base)];
+    switch (key_code) {
+    case KEY_A1: return '7';
+    case KEY_A3: return '9';
+    case KEY_B2: return '5';
+    case KEY_C1: return '1';
+    case KEY_C3: return '3';
+    default: return std::nullopt;
+    }
+}
+
 void put_utf8(int row, int column, const std::string& text) { mvaddstr(row, column, text.c_str()); }
 
 std::string braille(char32_t dots) {
@@ -51,6 +80,7 @@ TerminalUi::TerminalUi(platform::Machine& machine, Keymap keymap, Legend legend,
     raw();
     noecho();
     keypad(stdscr, TRUE);
+    define_keypad_keys();
     set_escdelay(25);
     for (int signal_number : {SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
         std::signal(signal_number, restore_terminal_and_reraise);
@@ -129,6 +159,10 @@ void TerminalUi::redraw() {
 
 std::optional<std::uint16_t> TerminalUi::palmtop_key(int curses_status, std::uint32_t key_code) {
     if (curses_status == KEY_CODE_YES) {
+        if (const auto character = keypad_character(key_code)) {
+            if (*character == '\r') return key::enter;
+            return platform::bios_key_for_character(std::uint8_t(*character));
+        }
         if (key_code >= unsigned(KEY_F(1)) && key_code <= unsigned(KEY_F(10)))
             return key::function_key(int(key_code - KEY_F(0)));
         switch (key_code) {

@@ -27,9 +27,9 @@ public:
         return lines;
     }
     void keys(const std::string& keys) { run("send-keys " + keys); }
-    // Waits until the screen shows `text`, for at most two seconds.
-    bool wait_for(const std::string& text) {
-        for (int i = 0; i < 100; ++i) {
+    // Waits until the screen shows `text`, for at most `tries` × 20 ms (two seconds).
+    bool wait_for(const std::string& text, int tries = 100) {
+        for (int i = 0; i < tries; ++i) {
             if (screen().find(text) != std::string::npos) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
