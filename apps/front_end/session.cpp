@@ -99,7 +99,8 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
 
 int report_failure(const char* command, const std::exception& failure) {
     std::fprintf(stderr, "%s: %s\n", command, failure.what());
-    return 1;
+    // Like a usage error, a missing terminal is the way the command was started.
+    return dynamic_cast<const TerminalUi::Unavailable*>(&failure) ? 2 : 1;
 }
 
 }  // namespace apps

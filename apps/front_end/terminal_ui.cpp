@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <stdexcept>
+#include <unistd.h>
 #include <string_view>
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
@@ -71,12 +72,14 @@ TerminalUi::TerminalUi(platform::Machine& machine, Keymap keymap, Legend legend,
                        KeyHold key_hold)
     : machine_(machine), keymap_(std::move(keymap)), legend_(std::move(legend)), key_hold_(std::move(key_hold)) {
     std::setlocale(LC_ALL, "");
-    if (terminal.output) {
-        screen_ = newterm(terminal.type, terminal.output, terminal.input ? terminal.input : stdin);
-        if (!screen_) throw std::runtime_error(std::string("cannot use a terminal of type ") + (terminal.type ? terminal.type : "$TERM"));
-    } else {
-        initscr();
-    }
+    if (!terminal.output && (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)))
+        throw Unavailable("the terminal UI needs a terminal on standard input and output; use --headless without one");
+    const char* type = terminal.output ? terminal.type : std::getenv("TERM");
+    if (!type || !*type) throw Unavailable("TERM is not set; set it to the terminal's type, or use --headless");
+    screen_ = newterm(type, terminal.output ? terminal.output : stdout, terminal.input ? terminal.input : stdin);
+    if (!screen_)
+        throw Unavailable("the terminal type " + std::string(type) +
+                          " is unknown here; set TERM to a known type (such as xterm), or use --headless");
     raw();
     noecho();
     keypad(stdscr, TRUE);

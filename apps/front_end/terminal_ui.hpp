@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ class TerminalUi {
 public:
     // Thrown from the key wait when the user presses the leave key.
     struct LeaveRequested {};
+    // Thrown when there is no terminal to draw on, or of a type this system does not know.
+    class Unavailable : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
 
     static constexpr const char* leave_key_name = "Ctrl-]";
 
