@@ -5,8 +5,8 @@
 
 #include "apps/front_end/output_file.hpp"
 #include "apps/front_end/terminal_ui.hpp"
+#include "apps/front_end/transcript.hpp"
 #include "platform/bios/keyboard_bios.hpp"
-#include "platform/code_page_437.hpp"
 #include "platform/devices/key_notation.hpp"
 #include "platform/screen/lcd_png.hpp"
 #include "platform/screen/screen_dump.hpp"
@@ -26,12 +26,6 @@ std::vector<std::uint8_t> screen_contents(platform::Machine& machine) {
     return contents;
 }
 
-// The transcript shows what the console received: control characters as
-// themselves, every other code as its Unicode character.
-std::string transcript_text(std::uint8_t code) {
-    if (code < 0x20) return std::string(1, char(code));
-    return platform::cp437_to_utf8(code);
-}
 }  // namespace
 
 int run_session(const Options& options, PalmtopSystem& system, const std::vector<PalmtopSystem::Command>& commands,
@@ -39,10 +33,13 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
     platform::Machine& machine = system.machine();
     machine.keyboard().push(platform::parse_key_notation(options.keys));
 
-    std::unique_ptr<OutputFile> transcript;
+    std::unique_ptr<OutputFile> transcript_file;
+    std::unique_ptr<Transcript> transcript;
     if (!options.transcript.empty()) {
-        transcript = std::make_unique<OutputFile>(options.transcript);
-        machine.add_console_listener([&transcript](std::uint8_t code) { transcript->write(transcript_text(code)); });
+        transcript_file = std::make_unique<OutputFile>(options.transcript);
+        transcript = std::make_unique<Transcript>([&](std::string_view text) { transcript_file->write(text); });
+        machine.add_console_listener(
+            [&](std::uint8_t code) { transcript->receive(code, machine.text_console().cursor()); });
     }
     std::unique_ptr<OutputFile> screen;
     const auto screen_out = [&]() -> OutputFile& {
@@ -60,6 +57,7 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
     const bool dumps_to_standard_output = options.screen.empty() || options.screen == "-";
     std::string dumps_held;
     machine.set_no_key_handler([&](bool blocking) {
+        if (transcript) transcript->flush();
         bool waiting = blocking;
         if (!blocking) {
             std::vector<std::uint8_t> now = screen_contents(machine);
@@ -88,6 +86,7 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
     }
     if (terminal && ended_by_program && look.hold_last_screen) terminal->show_end(return_code);
     machine.set_no_key_handler({});
+    if (transcript) transcript->flush();
     terminal.reset();
     if (!dumps_held.empty()) screen_out().write(dumps_held);
     system.save_card();
@@ -101,6 +100,11 @@ int report_failure(const char* command, const std::exception& failure) {
     std::fprintf(stderr, "%s: %s\n", command, failure.what());
     // Like a usage error, a missing terminal is the way the command was started.
     return dynamic_cast<const TerminalUi::Unavailable*>(&failure) ? 2 : 1;
+}
+
+int report_usage_error(const char* command, const UsageError& error) {
+    std::fprintf(stderr, "%s: %s (try --help)\n", command, error.what());
+    return 2;
 }
 
 }  // namespace apps
