@@ -13,8 +13,7 @@ int main(int argc, char** argv) {
         PalmtopSystem system(options);
         return run_session(options, system, system.commands(options.programs));
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "palmtop: %s\n%s", error.what(), usage_text(Command::palmtop).c_str());
-        return 2;
+        return report_usage_error("palmtop", error);
     } catch (const std::exception& failure) {
         return report_failure("palmtop", failure);
     }

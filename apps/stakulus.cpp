@@ -48,8 +48,7 @@ int main(int argc, char** argv) {
         commands.push_back({options.edition == "1.1" ? "STAKUL11" : "STAKULUS", ""});
         return run_session(options, system, commands, calculator_look(options, system.machine()));
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "stakulus: %s\n%s", error.what(), usage_text(Command::stakulus).c_str());
-        return 2;
+        return report_usage_error("stakulus", error);
     } catch (const std::exception& failure) {
         return report_failure("stakulus", failure);
     }

@@ -80,7 +80,9 @@ Options parse_options(Command command, const std::vector<std::string>& arguments
         }
     }
     if (!stakulus && options.programs.empty() && !options.help && !options.version)
-        throw UsageError("no program named; try: palmtop KTRUN STAKULUS");
+        throw UsageError("no program named, such as KTRUN STAKULUS");
+    if (options.transcript == "-" && !options.headless)
+        throw UsageError("--transcript - would write over the terminal UI; name a file, or add --headless");
     return options;
 }
 
@@ -93,7 +95,7 @@ std::string usage_text(Command command) {
         "  --headless             no terminal UI: input only from --keys; the run ends when they are used up\n"
         "  --screen FILE|-        at the end, the screen as text\n"
         "  --png FILE             at the end, the LCD as a PNG picture\n"
-        "  --transcript FILE|-    every character the console receives, as UTF-8\n"
+        "  --transcript FILE|-    what the programs print, as UTF-8 (- = standard output, with --headless)\n"
         "  --printer FILE         attach a printer that appends to FILE\n"
         "  --serial pty|loop|IN,OUT  connect the serial port\n"
         "  --help, --version\n";
@@ -103,7 +105,8 @@ std::string usage_text(Command command) {
                common +
                "  --keymap pc|palmtop    pc (default): a PC key types the character it shows; palmtop: keys unchanged\n"
                "  --edition 2.01|1.1     which edition to run (default 2.01)\n"
-               "  --library card         run the library in place from KTRUN.RUN on a card instead of resident\n";
+               "  --library card|resident  card: run the library in place from KTRUN.RUN on a card;\n"
+               "                         resident (default): installed in memory by KTRUN\n";
     return "usage: palmtop [options] PROGRAM [ARGS...] [PROGRAM ...]\n"
            "Runs each PROGRAM (a DOS command name or path, e.g. KTRUN, STAKULUS, A:\\DEMO.COM) in one emulated\n"
            "palmtop, as if typed at the DOS prompt; exits with the DOS return code of the last one.\n"

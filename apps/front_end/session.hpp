@@ -31,5 +31,7 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
 
 // Reports a host failure in one line on standard error, for main().
 int report_failure(const char* command, const std::exception& failure);
+// Reports a wrong command line in one line that points to --help; exit code 2.
+int report_usage_error(const char* command, const UsageError& error);
 
 }  // namespace apps

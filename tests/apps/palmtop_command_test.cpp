@@ -32,18 +32,38 @@ TEST(PalmtopCommand, ScreenDumpIsEightLinesOfFortyCharacters) {
                   std::string(40, ' ') + "\n");
 }
 
-TEST(PalmtopCommand, UnknownProgramAndBadOptionFailWithOneLine) {
+TEST(PalmtopCommand, UnknownProgramAndMissingFolderFailWithOneLine) {
     const auto missing = run_command_line(app_path("palmtop") + " --headless NOSUCH 2>&1");
     EXPECT_EQ(missing.exit_code, 1);
     EXPECT_EQ(missing.output, "palmtop: Bad command or file name: NOSUCH\n");
-    const auto bad = run_command_line(app_path("palmtop") + " --keyboard fr KTRUN 2>/dev/null");
-    EXPECT_EQ(bad.exit_code, 2);
-    const auto bad_keys = run_command_line(app_path("palmtop") + " --headless --keys '2{Entr}' KTRUN 2>&1");
-    EXPECT_EQ(bad_keys.exit_code, 2);
-    EXPECT_EQ(bad_keys.output.substr(0, bad_keys.output.find('\n')), "palmtop: --keys: unknown key name {Entr}");
     const auto no_folder = run_command_line(app_path("palmtop") + " --headless --drive C=/nonexistent/kt KTRUN 2>&1");
     EXPECT_EQ(no_folder.exit_code, 1);
     EXPECT_EQ(no_folder.output, "palmtop: cannot use /nonexistent/kt as drive C: it is no folder\n");
+}
+
+TEST(PalmtopCommand, AWrongCommandLineIsOneLineThatPointsToHelp) {
+    const struct {
+        std::string command, arguments, line;
+    } cases[] = {
+        {"palmtop", "--keyboard fr KTRUN", "palmtop: --keyboard takes en or de, not fr (try --help)"},
+        {"palmtop", "--headless --keys '2{Entr}' KTRUN", "palmtop: --keys: unknown key name {Entr} (try --help)"},
+        {"palmtop", "--headless", "palmtop: no program named, such as KTRUN STAKULUS (try --help)"},
+        {"palmtop", "--transcript - KTRUN",
+         "palmtop: --transcript - would write over the terminal UI; name a file, or add --headless (try --help)"},
+        {"stakulus", "--library rom", "stakulus: --library takes card or resident, not rom (try --help)"},
+        {"stakulus", "--bogus", "stakulus: unknown option --bogus (try --help)"},
+    };
+    for (const auto& c : cases) {
+        const auto result = run_command_line(app_path(c.command) + " " + c.arguments + " 2>&1");
+        EXPECT_EQ(result.exit_code, 2) << c.arguments;
+        EXPECT_EQ(result.output, c.line + "\n") << c.arguments;
+    }
+}
+
+// What the help says --library takes is what its error message names.
+TEST(PalmtopCommand, LibraryHelpNamesTheValuesTheOptionTakes) {
+    const auto help = run_command_line(app_path("stakulus") + " --help");
+    EXPECT_NE(help.output.find("--library card|resident"), std::string::npos) << help.output;
 }
 
 TEST(PalmtopCommand, WordsBehindAProgramAreItsCommandTail) {
