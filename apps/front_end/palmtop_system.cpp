@@ -32,6 +32,7 @@ std::shared_ptr<platform::SerialBackend> serial_line(const std::string& choice) 
 platform::MachineConfig machine_config(const Options& options) {
     platform::MachineConfig config;
     config.keyboard_layout = options.keyboard_layout;
+    config.transcript_bytes = 0;  // --transcript listens to the console itself
     // A missing folder would leave every file of drive C: "path not found" for the whole run.
     if (!options.drive_c.empty() && !std::filesystem::is_directory(options.drive_c))
         throw std::runtime_error("cannot use " + options.drive_c + " as drive C: it is no folder");
