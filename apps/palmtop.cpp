@@ -1,6 +1,7 @@
 // palmtop: runs DOS programs on the emulated palmtop, as if typed at its prompt.
 #include <cstdio>
 
+#include "apps/front_end/ending_signals.hpp"
 #include "apps/front_end/session.hpp"
 #include "apps/version.hpp"
 
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
         if (options.version) return std::printf("palmtop %s\n", version), 0;
         PalmtopSystem system(options);
         return run_session(options, system, system.commands(options.programs));
+    } catch (const EndingSignals::Ended& ended) {
+        end_by_signal(ended.signal_number);
     } catch (const UsageError& error) {
         return report_usage_error("palmtop", error);
     } catch (const std::exception& failure) {

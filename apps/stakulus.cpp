@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "apps/front_end/legend_lines.hpp"
+#include "apps/front_end/ending_signals.hpp"
 #include "apps/front_end/session.hpp"
 #include "apps/version.hpp"
 #include "calculator/legend.hpp"
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
         if (!options.library_on_card) commands.push_back({"KTRUN", ""});
         commands.push_back({options.edition == "1.1" ? "STAKUL11" : "STAKULUS", ""});
         return run_session(options, system, commands, calculator_look(options, system.machine()));
+    } catch (const EndingSignals::Ended& ended) {
+        end_by_signal(ended.signal_number);
     } catch (const UsageError& error) {
         return report_usage_error("stakulus", error);
     } catch (const std::exception& failure) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "apps/front_end/ending_signals.hpp"
 #include "apps/front_end/output_file.hpp"
 #include "apps/front_end/terminal_ui.hpp"
 #include "apps/front_end/transcript.hpp"
@@ -56,7 +57,9 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
     // Dumps for standard output wait while the terminal UI draws there.
     const bool dumps_to_standard_output = options.screen.empty() || options.screen == "-";
     std::string dumps_held;
+    EndingSignals ending_signals;
     machine.set_no_key_handler([&](bool blocking) {
+        EndingSignals::check();
         if (transcript) transcript->flush();
         bool waiting = blocking;
         if (!blocking) {
@@ -77,12 +80,16 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
 
     std::uint16_t return_code = 0;
     bool ended_by_program = true;
+    int ending_signal = 0;
     try {
         return_code = system.run(commands);
     } catch (const platform::RunEnded&) {
         ended_by_program = false;
     } catch (const TerminalUi::LeaveRequested&) {
         ended_by_program = false;
+    } catch (const EndingSignals::Ended& ended) {
+        ended_by_program = false;
+        ending_signal = ended.signal_number;
     }
     if (terminal && ended_by_program && look.hold_last_screen) terminal->show_end(return_code);
     machine.set_no_key_handler({});
@@ -93,6 +100,7 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
 
     if (!options.screen.empty()) screen_out().write(platform::screen_dump(machine.lcd()));
     if (!options.png.empty()) platform::write_lcd_png(machine.lcd(), options.png);
+    if (ending_signal != 0) throw EndingSignals::Ended{ending_signal};
     return return_code;
 }
 

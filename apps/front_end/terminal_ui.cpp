@@ -9,6 +9,7 @@
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
 
+#include "apps/front_end/ending_signals.hpp"
 #include "platform/bios/keyboard_bios.hpp"
 #include "platform/code_page_437.hpp"
 #include "platform/devices/bios_keys.hpp"
@@ -24,6 +25,10 @@ constexpr int poll_wait_ms = 4;  // 120 empty polls of the calculator's cursor m
 constexpr wint_t leave_character = 0x1D;  // Ctrl-]
 constexpr int lcd_columns = 40, lcd_rows = 8;
 constexpr int braille_columns = 120, braille_rows = 16;
+
+constexpr int fatal_signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
+void restore_terminal() { endwin(); }
 
 void restore_terminal_and_reraise(int signal_number) {
     endwin();
@@ -85,15 +90,15 @@ TerminalUi::TerminalUi(platform::Machine& machine, Keymap keymap, Legend legend,
     keypad(stdscr, TRUE);
     define_keypad_keys();
     set_escdelay(25);
-    for (int signal_number : {SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
-        std::signal(signal_number, restore_terminal_and_reraise);
+    for (int signal_number : fatal_signals) std::signal(signal_number, restore_terminal_and_reraise);
+    EndingSignals::set_last_resort(restore_terminal);
 }
 
 TerminalUi::~TerminalUi() {
     endwin();
     if (screen_) delscreen(screen_);
-    for (int signal_number : {SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
-        std::signal(signal_number, SIG_DFL);
+    EndingSignals::set_last_resort(nullptr);
+    for (int signal_number : fatal_signals) std::signal(signal_number, SIG_DFL);
 }
 
 void TerminalUi::draw() {
