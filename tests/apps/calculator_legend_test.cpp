@@ -6,7 +6,7 @@
 #include "support/command.hpp"
 #include "support/tmux.hpp"
 
-using test_support::app_path;
+using test_support::app_command;
 using test_support::Tmux;
 using test_support::tmux_present;
 
@@ -16,7 +16,7 @@ bool shows(Tmux& tmux, const std::string& text) { return tmux.screen().find(text
 
 TEST(CalculatorLegend, FollowsTheLayerOfTheRunningCalculator) {
     if (!tmux_present()) GTEST_SKIP() << "tmux is not installed";
-    Tmux tmux(app_path("stakulus") + "; sleep 5", 80, 24);
+    Tmux tmux(app_command("stakulus") + "; sleep 5", 80, 24);
     ASSERT_TRUE(tmux.wait_for("press a key to go on")) << tmux.screen();
     tmux.keys("Tab Tab");
     ASSERT_TRUE(tmux.wait_for("Normal layer")) << tmux.screen();
@@ -32,7 +32,7 @@ TEST(CalculatorLegend, FollowsTheLayerOfTheRunningCalculator) {
 
 TEST(CalculatorLegend, EditionOneOneHasNoInfoKeyAndAsksOnEsc) {
     if (!tmux_present()) GTEST_SKIP() << "tmux is not installed";
-    Tmux tmux(app_path("stakulus") + " --edition 1.1; sleep 5", 80, 24);
+    Tmux tmux(app_command("stakulus") + " --edition 1.1; sleep 5", 80, 24);
     ASSERT_TRUE(tmux.wait_for("Esc quit? Y")) << tmux.screen();
     EXPECT_FALSE(shows(tmux, "Tab info")) << tmux.screen();
     EXPECT_TRUE(shows(tmux, "% fix")) << tmux.screen();
@@ -43,7 +43,7 @@ TEST(CalculatorLegend, EditionOneOneHasNoInfoKeyAndAsksOnEsc) {
 // typed on the English keyboard is the palmtop's y, not its undrop key.
 TEST(CalculatorLegend, PlotQuestionTakesTheYTheUserSees) {
     if (!tmux_present()) GTEST_SKIP() << "tmux is not installed";
-    Tmux tmux(app_path("stakulus") + "; sleep 5", 130, 30);
+    Tmux tmux(app_command("stakulus") + "; sleep 5", 130, 30);
     ASSERT_TRUE(tmux.wait_for("press a key to go on")) << tmux.screen();
     tmux.keys("Tab Tab '\"' D Enter F");
     ASSERT_TRUE(tmux.wait_for("x-min")) << tmux.screen();

@@ -12,7 +12,7 @@
 #include "support/command.hpp"
 #include "support/tmux.hpp"
 
-using test_support::app_path;
+using test_support::app_command;
 using test_support::Tmux;
 using test_support::tmux_present;
 
@@ -29,7 +29,7 @@ TEST(EndingSignals, TerminalRestoredAndTemporaryDriveRemoved) {
         const auto pid_file = temp / "pid";
         // The shell writes its process number and becomes the command.
         Tmux tmux("mkdir -p " + (temp / "tmp").string() + "; TMPDIR=" + (temp / "tmp").string() +
-                  " sh -c \"echo \\$\\$ >" + pid_file.string() + "; exec " + app_path("stakulus") +
+                  " sh -c \"echo \\$\\$ >" + pid_file.string() + "; exec " + app_command("stakulus") +
                   "\"; status=$?; echo $(ls " + (temp / "tmp").string() + " | wc -l) left, exited=$status; sleep 5");
         ASSERT_TRUE(tmux.wait_for("press a key to go on")) << tmux.screen();
         if (!c.keys.empty()) {

@@ -7,7 +7,7 @@
 #include "support/command.hpp"
 #include "support/tmux.hpp"
 
-using test_support::app_path;
+using test_support::app_command;
 using test_support::run_command_line;
 using test_support::Tmux;
 using test_support::tmux_present;
@@ -17,7 +17,7 @@ TEST(MissingTerminal, StandardInputNoTerminalIsRefusedNamingHeadless) {
         std::string name, arguments;
     } commands[] = {{"stakulus", ""}, {"palmtop", " KTRUN"}};
     for (const auto& [name, arguments] : commands) {
-        const auto result = run_command_line("echo 1 | " + app_path(name) + arguments + " 2>&1");
+        const auto result = run_command_line("echo 1 | " + app_command(name) + arguments + " 2>&1");
         EXPECT_EQ(result.exit_code, 2) << name;
         EXPECT_EQ(result.output, name + ": the terminal UI needs a terminal on standard input and output; use "
                                         "--headless without one\n")
@@ -36,7 +36,7 @@ TEST(MissingTerminal, UnsetOrUnknownTermIsOneLineOfOurOwn) {
          "xterm), or use --headless"},
     };
     for (const auto& c : cases) {
-        Tmux tmux(c.environment + " " + app_path("stakulus") + "; echo exited=$?; sleep 5", 200, 10);
+        Tmux tmux(c.environment + " " + app_command("stakulus") + "; echo exited=$?; sleep 5", 200, 10);
         ASSERT_TRUE(tmux.wait_for("exited=")) << tmux.screen();
         const auto lines = tmux.screen_lines();
         ASSERT_GE(lines.size(), 2u) << tmux.screen();

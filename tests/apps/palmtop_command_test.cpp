@@ -12,18 +12,19 @@
 #include "installer/ktrun_image.hpp"
 #include "support/command.hpp"
 
-using test_support::app_path;
+using test_support::app_command;
 using test_support::run_command_line;
+using test_support::shell_quoted;
 
 TEST(PalmtopCommand, InstallerTwiceShowsTwoBannersAndOneRefusal) {
-    const auto result = run_command_line(app_path("palmtop") + " --headless --transcript - KTRUN KTRUN");
+    const auto result = run_command_line(app_command("palmtop") + " --headless --transcript - KTRUN KTRUN");
     EXPECT_EQ(result.exit_code, 0);
     const std::string banner(installer::banner_text);
     EXPECT_EQ(result.output, banner + banner + "RTL already loaded\r\n");
 }
 
 TEST(PalmtopCommand, ScreenDumpIsEightLinesOfFortyCharacters) {
-    const auto result = run_command_line(app_path("palmtop") + " --headless --screen - KTRUN");
+    const auto result = run_command_line(app_command("palmtop") + " --headless --screen - KTRUN");
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.output,
               std::string(40, ' ') + "\n" + "Portfolio Tessel Resident Lib           \n" +
@@ -33,10 +34,10 @@ TEST(PalmtopCommand, ScreenDumpIsEightLinesOfFortyCharacters) {
 }
 
 TEST(PalmtopCommand, UnknownProgramAndMissingFolderFailWithOneLine) {
-    const auto missing = run_command_line(app_path("palmtop") + " --headless NOSUCH 2>&1");
+    const auto missing = run_command_line(app_command("palmtop") + " --headless NOSUCH 2>&1");
     EXPECT_EQ(missing.exit_code, 1);
     EXPECT_EQ(missing.output, "palmtop: Bad command or file name: NOSUCH\n");
-    const auto no_folder = run_command_line(app_path("palmtop") + " --headless --drive C=/nonexistent/kt KTRUN 2>&1");
+    const auto no_folder = run_command_line(app_command("palmtop") + " --headless --drive C=/nonexistent/kt KTRUN 2>&1");
     EXPECT_EQ(no_folder.exit_code, 1);
     EXPECT_EQ(no_folder.output, "palmtop: cannot use /nonexistent/kt as drive C: it is no folder\n");
 }
@@ -54,7 +55,7 @@ TEST(PalmtopCommand, AWrongCommandLineIsOneLineThatPointsToHelp) {
         {"stakulus", "--bogus", "stakulus: unknown option --bogus (try --help)"},
     };
     for (const auto& c : cases) {
-        const auto result = run_command_line(app_path(c.command) + " " + c.arguments + " 2>&1");
+        const auto result = run_command_line(app_command(c.command) + " " + c.arguments + " 2>&1");
         EXPECT_EQ(result.exit_code, 2) << c.arguments;
         EXPECT_EQ(result.output, c.line + "\n") << c.arguments;
     }
@@ -62,12 +63,12 @@ TEST(PalmtopCommand, AWrongCommandLineIsOneLineThatPointsToHelp) {
 
 // What the help says --library takes is what its error message names.
 TEST(PalmtopCommand, LibraryHelpNamesTheValuesTheOptionTakes) {
-    const auto help = run_command_line(app_path("stakulus") + " --help");
+    const auto help = run_command_line(app_command("stakulus") + " --help");
     EXPECT_NE(help.output.find("--library card|resident"), std::string::npos) << help.output;
 }
 
 TEST(PalmtopCommand, WordsBehindAProgramAreItsCommandTail) {
-    const auto result = run_command_line(app_path("palmtop") + " --headless --transcript - KTRUN ECHO hello world");
+    const auto result = run_command_line(app_command("palmtop") + " --headless --transcript - KTRUN ECHO hello world");
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_NE(result.output.find("COMMAND$ = \"hello world\"\r\n"), std::string::npos) << result.output;
 }
@@ -76,7 +77,7 @@ TEST(PalmtopCommand, ADataFileIsNoProgram) {
     const auto drive = std::filesystem::temp_directory_path() / ("kt-drive-" + std::to_string(::getpid()));
     std::filesystem::create_directories(drive);
     std::ofstream(drive / "DATA.TXT") << "not a program";
-    const std::string palmtop = app_path("palmtop") + " --headless --drive C=" + drive.string();
+    const std::string palmtop = app_command("palmtop") + " --headless --drive " + shell_quoted("C=" + drive.string());
     const auto tail = run_command_line(palmtop + " --transcript - KTRUN ECHO data.txt");
     EXPECT_EQ(tail.exit_code, 0);
     EXPECT_NE(tail.output.find("COMMAND$ = \"data.txt\"\r\n"), std::string::npos)
@@ -88,7 +89,7 @@ TEST(PalmtopCommand, ADataFileIsNoProgram) {
 }
 
 TEST(PalmtopCommand, TheGraphicsDemonstrationDrawsTextLinesAndACircle) {
-    const auto result = run_command_line(app_path("palmtop") + " --headless --screen - KTRUN GRAPHICS");
+    const auto result = run_command_line(app_command("palmtop") + " --headless --screen - KTRUN GRAPHICS");
     EXPECT_EQ(result.exit_code, 0);
     std::vector<std::string> rows;
     std::istringstream dots(result.output);
@@ -108,8 +109,8 @@ TEST(PalmtopCommand, AProgramFileLargerThanMemoryIsRefusedWithoutReadingItWhole)
     std::ofstream(drive / "BIG.COM").close();
     std::filesystem::resize_file(drive / "BIG.COM", 3ull << 30);  // sparse: no room on the host
     // With 1 GiB of address space the run fails unless the file is read only as far as a program can reach.
-    const auto result = run_command_line("ulimit -v 1048576; " + app_path("palmtop") + " --headless --drive C=" +
-                                         drive.string() + " 'C:\\BIG.COM' 2>&1");
+    const auto result = run_command_line("ulimit -v 1048576; " + app_command("palmtop") + " --headless --drive " +
+                                         shell_quoted("C=" + drive.string()) + " 'C:\\BIG.COM' 2>&1");
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.output, "palmtop: cannot start C:\\BIG.COM: DOS error 8\n");
     std::filesystem::remove_all(drive);
@@ -117,12 +118,12 @@ TEST(PalmtopCommand, AProgramFileLargerThanMemoryIsRefusedWithoutReadingItWhole)
 
 TEST(PalmtopCommand, TextThatTheHostCannotTakeEndsTheRunWithOneLine) {
     for (const std::string option : {"--screen", "--transcript"}) {
-        const auto result = run_command_line(app_path("palmtop") + " --headless " + option + " /dev/full KTRUN 2>&1");
+        const auto result = run_command_line(app_command("palmtop") + " --headless " + option + " /dev/full KTRUN 2>&1");
         EXPECT_EQ(result.exit_code, 1) << option;
         EXPECT_EQ(result.output, "palmtop: cannot write /dev/full: No space left on device\n") << option;
     }
     const auto to_standard_output =
-        run_command_line(app_path("palmtop") + " --headless --screen - KTRUN 2>&1 >/dev/full");
+        run_command_line(app_command("palmtop") + " --headless --screen - KTRUN 2>&1 >/dev/full");
     EXPECT_EQ(to_standard_output.exit_code, 1);
     EXPECT_EQ(to_standard_output.output, "palmtop: cannot write the standard output: No space left on device\n");
 }

@@ -13,7 +13,7 @@
 #include "support/command.hpp"
 #include "support/tmux.hpp"
 
-using test_support::app_path;
+using test_support::app_command;
 using test_support::run_command_line;
 using test_support::Tmux;
 using test_support::tmux_present;
@@ -21,7 +21,7 @@ using test_support::tmux_present;
 
 TEST(TerminalUi, ShowsTheScreenInAFrameWithTheLegendAndEndsOnAKey) {
     if (!tmux_present()) GTEST_SKIP() << "tmux is not installed";
-    Tmux tmux(app_path("palmtop") + " KTRUN; echo exited=$?; sleep 5");
+    Tmux tmux(app_command("palmtop") + " KTRUN; echo exited=$?; sleep 5");
     ASSERT_TRUE(tmux.wait_for("Press a key")) << tmux.screen();
     const std::string screen = tmux.screen();
     EXPECT_NE(screen.find("║Portfolio Tessel Resident Lib           ║"), std::string::npos) << screen;
@@ -32,7 +32,7 @@ TEST(TerminalUi, ShowsTheScreenInAFrameWithTheLegendAndEndsOnAKey) {
 
 TEST(TerminalUi, TooSmallTerminalIsToldSoAndAKeyStillLeaves) {
     if (!tmux_present()) GTEST_SKIP() << "tmux is not installed";
-    Tmux tmux(app_path("palmtop") + " KTRUN; echo exited=$?; sleep 5", 36, 8);
+    Tmux tmux(app_command("palmtop") + " KTRUN; echo exited=$?; sleep 5", 36, 8);
     ASSERT_TRUE(tmux.wait_for("too small")) << tmux.screen();
     std::string joined;  // the message as wrapped at the terminal's 36 columns
     for (const std::string& line : tmux.screen_lines()) joined += line.size() < 36 ? line + " " : line;
@@ -44,7 +44,7 @@ TEST(TerminalUi, TooSmallTerminalIsToldSoAndAKeyStillLeaves) {
 
 TEST(TerminalUi, CalculatorTakesPcKeysAndTheLeaveKeyEndsAWaitingProgram) {
     if (!tmux_present()) GTEST_SKIP() << "tmux is not installed";
-    Tmux tmux(app_path("stakulus") + "; echo exited=$?; sleep 5");
+    Tmux tmux(app_command("stakulus") + "; echo exited=$?; sleep 5");
     ASSERT_TRUE(tmux.wait_for("press a key to go on")) << tmux.screen();
     tmux.keys("Tab Tab 1 2 . 5 Enter 3 0 '*'");
     ASSERT_TRUE(tmux.wait_for("375│1│")) << tmux.screen();
@@ -57,7 +57,7 @@ TEST(TerminalUi, CalculatorTakesPcKeysAndTheLeaveKeyEndsAWaitingProgram) {
 
 TEST(TerminalUi, ADumpWaitsUntilTheTerminalIsGivenBack) {
     if (!tmux_present()) GTEST_SKIP() << "tmux is not installed";
-    Tmux tmux(app_path("stakulus") + " --keys \"  2{Enter}{dump}\"; echo exited=$?; sleep 5");
+    Tmux tmux(app_command("stakulus") + " --keys \"  2{Enter}{dump}\"; echo exited=$?; sleep 5");
     ASSERT_TRUE(tmux.wait_for("2│1│")) << tmux.screen();
     tmux.keys("C-]");
     ASSERT_TRUE(tmux.wait_for("exited=0")) << tmux.screen();

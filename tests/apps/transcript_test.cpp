@@ -55,7 +55,7 @@ TEST(Transcript, TheCalculatorsBlinkingEntryIsLoggedOnceInTheTerminalUi) {
     if (!test_support::tmux_present()) GTEST_SKIP() << "tmux is not installed";
     const std::string file = ::testing::TempDir() + "kt-transcript-" + std::to_string(::getpid()) + ".txt";
     {
-        test_support::Tmux tmux(test_support::app_path("stakulus") + " --transcript " + file + "; echo exited=$?; sleep 5");
+        test_support::Tmux tmux(test_support::app_command("stakulus") + " --transcript " + file + "; echo exited=$?; sleep 5");
         ASSERT_TRUE(tmux.wait_for("press a key to go on")) << tmux.screen();
         tmux.keys("Tab Tab 4 2");
         ASSERT_TRUE(tmux.wait_for("42")) << tmux.screen();

@@ -16,7 +16,7 @@ class Tmux {
 public:
     explicit Tmux(const std::string& command, int width = 100, int height = 24)
         : socket_("kt-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++)) {
-        run("new-session -d -x " + std::to_string(width) + " -y " + std::to_string(height) + " '" + command + "'");
+        run("new-session -d -x " + std::to_string(width) + " -y " + std::to_string(height) + " " + shell_quoted(command));
     }
     ~Tmux() { run("kill-server"); }
     std::string screen() { return run("capture-pane -p").output; }
