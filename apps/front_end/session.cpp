@@ -5,6 +5,7 @@
 
 #include "apps/front_end/ending_signals.hpp"
 #include "apps/front_end/output_file.hpp"
+#include "apps/front_end/screen_contents.hpp"
 #include "apps/front_end/terminal_ui.hpp"
 #include "apps/front_end/transcript.hpp"
 #include "platform/bios/keyboard_bios.hpp"
@@ -14,20 +15,6 @@
 
 namespace apps {
 
-namespace {
-// What the screen shows: the text cells and the display memory.
-std::vector<std::uint8_t> screen_contents(platform::Machine& machine) {
-    std::vector<std::uint8_t> contents(platform::Lcd::display_bytes);
-    machine.memory().read_block(platform::Lcd::display_segment, 0, contents);
-    const auto& console = machine.text_console();
-    for (int row = 0; row < platform::TextConsole::rows; ++row)
-        for (int column = 0; column < platform::TextConsole::columns; ++column)
-            contents.push_back(console.char_at(row, column));
-    contents.push_back(std::uint8_t(machine.lcd().mode()));
-    return contents;
-}
-
-}  // namespace
 
 int run_session(const Options& options, PalmtopSystem& system, const std::vector<PalmtopSystem::Command>& commands,
                 const TerminalLook& look) {

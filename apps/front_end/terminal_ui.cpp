@@ -1,5 +1,7 @@
 #include "apps/front_end/terminal_ui.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <clocale>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <ncursesw/curses.h>
 
 #include "apps/front_end/ending_signals.hpp"
+#include "apps/front_end/screen_contents.hpp"
 #include "platform/bios/keyboard_bios.hpp"
 #include "platform/code_page_437.hpp"
 #include "platform/devices/bios_keys.hpp"
@@ -21,7 +24,12 @@ namespace apps {
 
 namespace {
 namespace key = platform::bios_key;
-constexpr int poll_wait_ms = 4;  // 120 empty polls of the calculator's cursor make half a second
+// The palmtop's time an empty poll takes: 120 polls of the calculator's
+// cursor make half a second.
+constexpr std::chrono::milliseconds poll_period{4};
+// How far the program may run ahead of real time while it shows nothing
+// new, before the UI sleeps to let real time catch up.
+constexpr std::chrono::milliseconds longest_lead{240};
 constexpr wint_t leave_character = 0x1D;  // Ctrl-]
 constexpr int lcd_columns = 40, lcd_rows = 8;
 constexpr int braille_columns = 120, braille_rows = 16;
@@ -202,14 +210,30 @@ std::optional<std::uint16_t> TerminalUi::palmtop_key(int curses_status, std::uin
     return std::nullopt;
 }
 
+// An empty poll takes no real time while the screen stays as it is: the
+// program runs on until it shows something new or is a while ahead of real
+// time, and only then does the UI sleep until real time has caught up (or a
+// key comes), then draw.  So a waiting program costs a few wake-ups a
+// second, and what it shows appears when its own timing says.
+//
 // Keys reach the program one at a time, each as the program reads at the
 // moment it takes it: typed ahead, an answer to a question that a command
 // key asks is still read as typed.
 void TerminalUi::wait_for_keys(bool blocking) {
-    draw();
+    using clock = std::chrono::steady_clock;
+    const auto now = clock::now();
+    program_time_ = std::max(program_time_, now - poll_period) + poll_period;
     read_terminal(0);
-    if (typed_.empty()) read_terminal(blocking ? -1 : poll_wait_ms);
+    const bool changed = screen_changed();
+    if (typed_.empty() && !blocking) {
+        if (!changed && program_time_ - now < longest_lead) return;
+        const auto lead = std::chrono::duration_cast<std::chrono::milliseconds>(program_time_ - now);
+        read_terminal(int(std::max<std::chrono::milliseconds::rep>(lead.count(), 0)));
+    }
+    if (changed) draw();
+    if (typed_.empty() && blocking) read_terminal(-1);
     if (typed_.empty() || (!blocking && key_hold_ && key_hold_())) return;
+    program_time_ = clock::now();
     std::uint16_t bios_key = typed_.front();
     typed_.pop_front();
     // While the palmtop's cursor is shown a line is being edited, which reads keys as they are.
@@ -217,6 +241,13 @@ void TerminalUi::wait_for_keys(bool blocking) {
     if (keymap_ && !editing_a_line)
         if (auto mapped = keymap_(bios_key)) bios_key = *mapped;
     machine_.keyboard().push_key(bios_key);
+}
+
+bool TerminalUi::screen_changed() {
+    std::vector<std::uint8_t> now = screen_contents(machine_);
+    if (now == drawn_) return false;
+    drawn_ = std::move(now);
+    return true;
 }
 
 void TerminalUi::read_terminal(int wait_ms) {

@@ -2,10 +2,12 @@
 // The palmtop in a terminal (ncursesw): the LCD inside a frame, text mode as
 // code page 437 in Unicode, graphics mode as braille (every dot exact), a
 // legend of the host keys beside it.  It answers the keyboard BIOS when a
-// program finds no key: it draws the screen, then reads the terminal (a poll
-// waits a few milliseconds, so an idle program does not burn a core; a
-// blocking read waits for a key).  The terminal is restored on every way
+// program finds no key: it draws what changed on the screen and reads the
+// terminal, sleeping only when the program shows something new or has run
+// ahead of real time (so a program that polls while it waits costs a few
+// wake-ups a second; a blocking read waits for a key).  The terminal is restored on every way
 // out: the object's end, the leave key, SIGTERM and fatal signals.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -60,8 +62,8 @@ public:
     // Draws everything anew, not only what changed since the last draw (after
     // the terminal was resized or disturbed).
     void redraw();
-    // Draws the screen and reads what the user typed: a blocking read waits
-    // for a key, a poll only a few milliseconds.
+    // Draws what changed and reads what the user typed: a blocking read
+    // waits for a key, a poll at most until real time reaches the program's.
     void wait_for_keys(bool blocking);
     // The last screen with a line saying the programs have ended; waits for a key.
     void show_end(std::uint16_t return_code);
@@ -70,6 +72,8 @@ public:
     static std::optional<std::uint16_t> palmtop_key(int curses_status, std::uint32_t key);
 
 private:
+    // Whether the palmtop's screen shows anything new since the last look.
+    bool screen_changed();
     // Takes what the user typed into `typed_`, waiting up to `wait_ms` (-1: for a key) for the first.
     void read_terminal(int wait_ms);
 
@@ -80,6 +84,8 @@ private:
     KeyHold key_hold_;
     std::string status_;
     std::deque<std::uint16_t> typed_;  // keys typed, not yet given to the program
+    std::vector<std::uint8_t> drawn_;  // the screen contents last drawn
+    std::chrono::steady_clock::time_point program_time_{};  // where the program's polls have taken it
 };
 
 }  // namespace apps
