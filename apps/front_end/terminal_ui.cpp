@@ -110,6 +110,7 @@ TerminalUi::~TerminalUi() {
 }
 
 void TerminalUi::draw() {
+    last_drawn_ = std::chrono::steady_clock::now();
     const platform::Lcd& lcd = machine_.lcd();
     const bool graphics = lcd.mode() == platform::Lcd::Mode::graphics;
     const int inner_columns = graphics ? braille_columns : lcd_columns;
@@ -248,6 +249,12 @@ bool TerminalUi::screen_changed() {
     if (now == drawn_) return false;
     drawn_ = std::move(now);
     return true;
+}
+
+void TerminalUi::look_at_keyboard() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_drawn_ >= busy_draw_interval && screen_changed()) draw();
+    read_terminal(0);
 }
 
 void TerminalUi::read_terminal(int wait_ms) {

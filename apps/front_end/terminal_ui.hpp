@@ -65,6 +65,9 @@ public:
     // Draws what changed and reads what the user typed: a blocking read
     // waits for a key, a poll at most until real time reaches the program's.
     void wait_for_keys(bool blocking);
+    // While a program runs without looking for keys: what was typed so far is
+    // queued (Ctrl-] leaves), and the screen is drawn now and then.
+    void look_at_keyboard();
     // The last screen with a line saying the programs have ended; waits for a key.
     void show_end(std::uint16_t return_code);
 
@@ -76,8 +79,10 @@ private:
     bool screen_changed();
     // Takes what the user typed into `typed_`, waiting up to `wait_ms` (-1: for a key) for the first.
     void read_terminal(int wait_ms);
+    static constexpr std::chrono::milliseconds busy_draw_interval{50};
 
     platform::Machine& machine_;
+    std::chrono::steady_clock::time_point last_drawn_;
     ::screen* screen_ = nullptr;  // the curses screen made for given streams
     Keymap keymap_;
     Legend legend_;
