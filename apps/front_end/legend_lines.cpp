@@ -29,4 +29,13 @@ std::vector<std::string> legend_lines(const std::vector<calculator::LegendGroup>
     return lines;
 }
 
+std::string first_columns(const std::string& text, int width) {
+    int columns = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const bool starts_character = (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+        if (starts_character && columns++ == width) return text.substr(0, at);
+    }
+    return text;
+}
+
 }  // namespace apps

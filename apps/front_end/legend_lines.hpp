@@ -10,4 +10,7 @@ namespace apps {
 
 std::vector<std::string> legend_lines(const std::vector<calculator::LegendGroup>& groups, int width);
 
+// The first `width` columns of a UTF-8 text (one column a character).
+std::string first_columns(const std::string& text, int width);
+
 }  // namespace apps

@@ -12,6 +12,7 @@
 #include <ncursesw/curses.h>
 
 #include "apps/front_end/ending_signals.hpp"
+#include "apps/front_end/legend_lines.hpp"
 #include "apps/front_end/screen_contents.hpp"
 #include "platform/bios/keyboard_bios.hpp"
 #include "platform/code_page_437.hpp"
@@ -74,7 +75,15 @@ std::optional<char> keypad_character(std::uint32_t key_code) {
 
 void put_utf8(int row, int column, const std::string& text) { mvaddstr(row, column, text.c_str()); }
 
-std::string braille(char32_t dots) {
+// The braille character for the LCD's dots under one cell: 2 x 4 braille
+// dots, each standing for `dot_width` dots side by side, shown when any is set.
+std::string braille_cell(const platform::Lcd& lcd, int column, int row, int dot_width) {
+    static constexpr int bit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
+    char32_t dots = 0;
+    for (int dy = 0; dy < 4; ++dy)
+        for (int dx = 0; dx < 2; ++dx)
+            for (int k = 0; k < dot_width; ++k)
+                if (lcd.visible_dot((column * 2 + dx) * dot_width + k, row * 4 + dy)) dots |= char32_t(bit[dy][dx]);
     std::string text;
     platform::append_utf8(text, char32_t(0x2800) + dots);
     return text;
@@ -113,10 +122,12 @@ void TerminalUi::draw() {
     last_drawn_ = std::chrono::steady_clock::now();
     const platform::Lcd& lcd = machine_.lcd();
     const bool graphics = lcd.mode() == platform::Lcd::Mode::graphics;
-    const int inner_columns = graphics ? braille_columns : lcd_columns;
-    const int inner_rows = graphics ? braille_rows : lcd_rows;
     int height = 0, width = 0;
     getmaxyx(stdscr, height, width);
+    // Narrower than the whole picture, each braille dot stands for two of the LCD's.
+    const int dot_width = graphics && width < braille_columns + 2 ? 2 : 1;
+    const int inner_columns = graphics ? braille_columns / dot_width : lcd_columns;
+    const int inner_rows = graphics ? braille_rows : lcd_rows;
     erase();
     if (height < inner_rows + 3 || width < inner_columns + 2) {
         // One text, so that the second sentence follows the first where a narrow terminal wraps it.
@@ -137,12 +148,7 @@ void TerminalUi::draw() {
         std::string line = "║";
         for (int column = 0; column < inner_columns; ++column) {
             if (graphics) {
-                char32_t dots = 0;
-                static constexpr int bit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
-                for (int dy = 0; dy < 4; ++dy)
-                    for (int dx = 0; dx < 2; ++dx)
-                        if (lcd.visible_dot(column * 2 + dx, row * 4 + dy)) dots |= char32_t(bit[dy][dx]);
-                line += braille(dots);
+                line += braille_cell(lcd, column, row, dot_width);
             } else {
                 const std::uint8_t code = lcd.console().char_at(row, column);
                 line += code == 0 ? std::string(" ") : platform::cp437_to_utf8(code);
@@ -157,7 +163,7 @@ void TerminalUi::draw() {
         if (legend_)
             for (std::string& line : legend_(legend_width)) lines.push_back(std::move(line));
         for (std::size_t i = 0; i < lines.size() && int(i) < height; ++i)
-            mvaddnstr(int(i), legend_column, lines[i].c_str(), -1);
+            put_utf8(int(i), legend_column, first_columns(lines[i], legend_width));
     }
     put_utf8(inner_rows + 2, 0, status_);
 
