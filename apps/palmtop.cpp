@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "apps/front_end/ending_signals.hpp"
+#include "apps/front_end/kept_calculator.hpp"
 #include "apps/front_end/session.hpp"
 #include "apps/version.hpp"
 
@@ -11,8 +12,19 @@ int main(int argc, char** argv) {
         const Options options = parse_options(Command::palmtop, std::vector<std::string>(argv + 1, argv + argc));
         if (options.help) return std::fputs(usage_text(Command::palmtop).c_str(), stdout), 0;
         if (options.version) return std::printf("palmtop %s\n", version), 0;
-        PalmtopSystem system(options);
-        return run_session(options, system, system.commands(options.programs));
+        // A calculator run here is kept only in a file named with --state.
+        KeptCalculator kept(options.state_file, options.fresh, "palmtop");
+        PalmtopSystem system(options, kept.resume());
+        const auto commands = system.commands(options.programs);
+        if (kept.keeps()) kept.load(kept_fingerprint(system.machine(), options, commands));
+        bool edition_11 = false;
+        for (const auto& command : commands) edition_11 = edition_11 || command.program == "STAKUL11";
+        TerminalLook look;
+        keep_calculator(look, kept,
+                        std::make_shared<calculator::RunningCalculator>(edition_11 ? calculator::edition_11
+                                                                                   : calculator::edition_201),
+                        system.machine());
+        return run_session(options, system, commands, look);
     } catch (const EndingSignals::Ended& ended) {
         end_by_signal(ended.signal_number);
     } catch (const UsageError& error) {

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "apps/front_end/kept_calculator.hpp"
 #include "apps/front_end/legend_lines.hpp"
 #include "apps/front_end/ending_signals.hpp"
 #include "apps/front_end/session.hpp"
@@ -14,9 +15,9 @@ namespace {
 // The legend follows the calculator's layer; the keymap turns PC keys into
 // palmtop keys only while the calculator reads command keys, so that a
 // dialog's answer (the plot's "y") is read as typed.
-apps::TerminalLook calculator_look(const apps::Options& options, platform::Machine& machine) {
+apps::TerminalLook calculator_look(const apps::Options& options, platform::Machine& machine,
+                                   const std::shared_ptr<calculator::RunningCalculator>& running) {
     const calculator::Edition& edition = options.edition == "1.1" ? calculator::edition_11 : calculator::edition_201;
-    auto running = std::make_shared<calculator::RunningCalculator>(edition);
     const calculator::Keymap keymap = options.keymap_pc ? calculator::Keymap::pc : calculator::Keymap::palmtop;
     const std::uint8_t layout = options.keyboard_layout;
     apps::TerminalLook look;
@@ -43,11 +44,22 @@ int main(int argc, char** argv) {
         const Options options = parse_options(Command::stakulus, std::vector<std::string>(argv + 1, argv + argc));
         if (options.help) return std::fputs(usage_text(Command::stakulus).c_str(), stdout), 0;
         if (options.version) return std::printf("stakulus %s (Stakulus 2.01 and 1.1)\n", version), 0;
-        PalmtopSystem system(options);
+        // The terminal UI keeps the calculator by default; a scripted run only when asked.
+        const std::filesystem::path state_file =
+            !options.state_file.empty() ? std::filesystem::path(options.state_file)
+            : options.headless          ? std::filesystem::path()
+                                        : default_state_file(options.edition);
+        KeptCalculator kept(state_file, options.fresh, "stakulus");
+        PalmtopSystem system(options, kept.resume());
         std::vector<PalmtopSystem::Command> commands;
         if (!options.library_on_card) commands.push_back({"KTRUN", ""});
         commands.push_back({options.edition == "1.1" ? "STAKUL11" : "STAKULUS", ""});
-        return run_session(options, system, commands, calculator_look(options, system.machine()));
+        if (kept.keeps()) kept.load(kept_fingerprint(system.machine(), options, commands));
+        const auto running = std::make_shared<calculator::RunningCalculator>(
+            options.edition == "1.1" ? calculator::edition_11 : calculator::edition_201);
+        TerminalLook look = calculator_look(options, system.machine(), running);
+        keep_calculator(look, kept, running, system.machine());
+        return run_session(options, system, commands, look);
     } catch (const EndingSignals::Ended& ended) {
         end_by_signal(ended.signal_number);
     } catch (const UsageError& error) {

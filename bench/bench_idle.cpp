@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -40,12 +41,14 @@ ProcessTimes times_of(pid_t pid) {
 class CalculatorInPty {
 public:
     CalculatorInPty() {
+        std::filesystem::create_directories(state_home_);
         winsize size{};
         size.ws_row = 24;
         size.ws_col = 100;
         pid_ = forkpty(&master_, nullptr, nullptr, &size);
         if (pid_ == 0) {
             setenv("TERM", "xterm", 1);
+            setenv("XDG_STATE_HOME", state_home_.c_str(), 1);  // a kept calculator of its own
             const std::string path = std::string(KT_APPS_DIR) + "/stakulus";
             execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
             _exit(127);
@@ -62,11 +65,14 @@ public:
         waitpid(pid_, nullptr, 0);
         close(master_);
         reader_.join();
+        std::filesystem::remove_all(state_home_);
     }
     void type(const std::string& keys) { (void)!write(master_, keys.data(), keys.size()); }
     pid_t pid() const { return pid_; }
 
 private:
+    std::filesystem::path state_home_ =
+        std::filesystem::temp_directory_path() / ("kt-bench-idle-" + std::to_string(getpid()));
     pid_t pid_ = -1;
     int master_ = -1;
     std::atomic<bool> stop_ = false;

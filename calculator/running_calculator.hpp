@@ -25,6 +25,9 @@ public:
     // from its second poll on.
     bool knows_what_is_read() const { return reads_command_keys_ || empty_polls_ >= 2; }
     bool reads_command_keys() const { return reads_command_keys_; }
+    // The first poll of a main-loop wait whose reading is known: the
+    // program's whole state is in its memory, as the last command left it.
+    bool main_loop_wait_begins() const { return reads_command_keys_ && empty_polls_ == 2; }
 
 private:
     CalcState state_;

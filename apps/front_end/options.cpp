@@ -8,7 +8,7 @@ namespace {
 bool takes_value(const std::string& option) {
     static const char* const with_value[] = {"--keyboard", "--card",    "--drive",  "--keys",   "--keymap",
                                              "--screen",   "--png",     "--transcript", "--printer", "--serial",
-                                             "--library",  "--edition", "--timeout"};
+                                             "--library",  "--edition", "--state", "--timeout"};
     for (const char* name : with_value)
         if (option == name) return true;
     return false;
@@ -53,6 +53,11 @@ Options parse_options(Command command, const std::vector<std::string>& arguments
             options.version = true;
         } else if (word == "--headless") {
             options.headless = true;
+        } else if (word == "--state") {
+            if (value.empty()) throw UsageError("--state needs a file name");
+            options.state_file = value;
+        } else if (word == "--fresh") {
+            options.fresh = true;
         } else if (word == "--keyboard") {
             if (value != "en" && value != "de") throw UsageError("--keyboard takes en or de, not " + value);
             options.keyboard_layout = value == "de" ? 1 : 0;
@@ -115,6 +120,9 @@ std::string usage_text(Command command) {
         "  --serial pty|loop|IN,OUT  connect the serial port\n"
         "  --timeout SECONDS      end a run that has not ended by then, exit code 124\n"
         "                         (default 60 with --headless, none in the terminal)\n"
+        "  --state FILE           keep the calculator in FILE between runs: left with Ctrl-] (or a closed\n"
+        "                         terminal), it is there again at the next start; its own Quit ends it\n"
+        "  --fresh                start afresh, not where a kept calculator was left\n"
         "  --help, --version\n";
     if (command == Command::stakulus)
         return "usage: stakulus [options]\n"
@@ -122,6 +130,8 @@ std::string usage_text(Command command) {
                common +
                "  --keymap pc|palmtop    pc (default): a PC key types the character it shows; palmtop: keys unchanged\n"
                "  --edition 2.01|1.1     which edition to run (default 2.01)\n"
+               "The terminal UI keeps the calculator in $XDG_STATE_HOME/stakulus/stakulus-EDITION.state\n"
+               "(~/.local/state/...) unless --state names another file; --headless keeps it only with --state.\n"
                "  --library card|resident  card: run the library in place from KTRUN.RUN on a card;\n"
                "                         resident (default): installed in memory by KTRUN\n";
     return "usage: palmtop [options] PROGRAM [ARGS...] [PROGRAM ...]\n"

@@ -100,6 +100,7 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
     machine.set_no_key_handler({});
     if (transcript) transcript->flush();
     terminal.reset();
+    if (look.run_ended) look.run_ended(ended_by_program);
     if (!dumps_held.empty()) screen_out().write(dumps_held);
     system.save_card();
 

@@ -22,6 +22,7 @@ struct TerminalLook {
     std::function<std::vector<std::string>(int width)> legend;  // lines beside the LCD, below the host keys
     std::function<void()> key_wait;  // told at every poll that found no key, before the terminal is read
     std::function<bool()> key_hold;  // whether typed keys wait at this poll
+    std::function<void(bool program_ended)> run_ended;  // after the run, the programs' own end or not
     bool hold_last_screen = true;     // after the programs end, keep the screen until a key
 };
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -14,11 +15,20 @@ namespace test_support {
 
 class Tmux {
 public:
+    // The command runs with a state folder of its own (XDG_STATE_HOME), empty at the start.
     explicit Tmux(const std::string& command, int width = 100, int height = 24)
-        : socket_("kt-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++)) {
-        run("new-session -d -x " + std::to_string(width) + " -y " + std::to_string(height) + " " + shell_quoted(command));
+        : socket_("kt-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++)),
+          state_home_(std::filesystem::temp_directory_path() / socket_) {
+        std::filesystem::create_directories(state_home_);
+        run("new-session -d -x " + std::to_string(width) + " -y " + std::to_string(height) + " " +
+            shell_quoted("export XDG_STATE_HOME=" + shell_quoted(state_home_.string()) + "; " + command));
     }
-    ~Tmux() { run("kill-server"); }
+    ~Tmux() {
+        run("kill-server");
+        std::error_code ignored;
+        std::filesystem::remove_all(state_home_, ignored);
+    }
+    const std::filesystem::path& state_home() const { return state_home_; }
     std::string screen() { return run("capture-pane -p").output; }
     std::vector<std::string> screen_lines() {
         std::vector<std::string> lines;
@@ -42,6 +52,7 @@ private:
     }
     static inline int counter_ = 0;
     std::string socket_;
+    std::filesystem::path state_home_;
 };
 
 inline bool tmux_present() { return run_command_line("command -v tmux >/dev/null").exit_code == 0; }
