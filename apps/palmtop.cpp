@@ -17,8 +17,11 @@ int main(int argc, char** argv) {
         PalmtopSystem system(options, kept.resume());
         const auto commands = system.commands(options.programs);
         if (kept.keeps()) kept.load(kept_fingerprint(system.machine(), options, commands));
-        bool edition_11 = false;
-        for (const auto& command : commands) edition_11 = edition_11 || command.program == "STAKUL11";
+        // Once the calculator has ended nothing may run that could pass for it.
+        const std::string last = commands.empty() ? "" : commands.back().program;
+        if (kept.keeps() && last != "STAKULUS" && last != "STAKUL11")
+            throw UsageError("--state keeps a calculator: the last program must be STAKULUS or STAKUL11");
+        const bool edition_11 = last == "STAKUL11";
         TerminalLook look;
         keep_calculator(look, kept,
                         std::make_shared<calculator::RunningCalculator>(edition_11 ? calculator::edition_11

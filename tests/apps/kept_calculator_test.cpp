@@ -58,15 +58,46 @@ TEST(KeptCalculator, LeftWithTheHostKeyItIsThereAgainUntilItsOwnQuit) {
     EXPECT_FALSE(std::filesystem::exists(file)) << "after its own Quit the next start is fresh";
 }
 
-TEST(KeptCalculator, FreshIgnoresTheKeptState) {
-    const auto folder = std::filesystem::path(::testing::TempDir()) / ("kt-fresh-" + std::to_string(::getpid()));
+TEST(KeptCalculator, ClosingTheTerminalKeepsItToo) {
+    if (!tmux_present()) GTEST_SKIP() << "tmux is not installed";
+    const auto file = std::filesystem::path(::testing::TempDir()) / ("kt-hangup-" + std::to_string(::getpid()));
+    {
+        Tmux tmux(app_command("stakulus") + " --state " + shell_quoted(file.string()));
+        ASSERT_TRUE(tmux.wait_for("press a key to go on")) << tmux.screen();
+        tmux.keys("Tab Tab 4 2 Enter");
+        ASSERT_TRUE(tmux.wait_for("42│1│")) << tmux.screen();
+        tmux.close();
+        for (int i = 0; i < 100 && !std::filesystem::exists(file); ++i) tmux.wait_for("never shown", 1);
+    }
+    const auto resumed = run_command_line(app_command("stakulus") + " --headless --screen - --state " +
+                                          shell_quoted(file.string()));
+    EXPECT_NE(resumed.output.find("42│1│"), std::string::npos) << resumed.output;
+    std::filesystem::remove(file);
+}
+
+// A scripted run keeps the calculator where its keys ran out, for each
+// command and edition; --fresh starts afresh all the same.
+TEST(KeptCalculator, AHeadlessRunWithStateGoesOnWhereTheLastStopped) {
+    const auto folder = std::filesystem::path(::testing::TempDir()) / ("kt-kept-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
-    const std::string stakulus = app_command("stakulus") + " --headless --state " + shell_quoted((folder / "s").string());
-    ASSERT_EQ(run_command_line(stakulus + " --keys '  12{Enter}'").exit_code, 0);
-    const auto resumed = run_command_line(stakulus + " --screen -");
-    EXPECT_NE(resumed.output.find("12│1│"), std::string::npos) << resumed.output;
-    const auto fresh = run_command_line(stakulus + " --fresh --screen -");
-    EXPECT_NE(fresh.output.find("press a key to go on"), std::string::npos) << fresh.output;
+    const struct {
+        std::string command, arguments, first_keys, fresh_screen;
+    } cases[] = {
+        {"stakulus", "", "  12{Enter}", "press a key to go on"},
+        {"stakulus", " --edition 1.1", "12{Enter}", "LAST:"},
+        {"palmtop", " KTRUN STAKULUS", "  12{Enter}", "press a key to go on"},
+    };
+    for (const auto& c : cases) {
+        const auto file = folder / "s";
+        const std::string run = app_command(c.command) + " --headless --state " + shell_quoted(file.string());
+        ASSERT_EQ(run_command_line(run + " --keys " + shell_quoted(c.first_keys) + c.arguments).exit_code, 0);
+        const auto resumed = run_command_line(run + " --keys 3+ --screen -" + c.arguments);
+        EXPECT_NE(resumed.output.find("15│1│"), std::string::npos) << c.command << c.arguments << "\n" << resumed.output;
+        const auto fresh = run_command_line(run + " --fresh --screen -" + c.arguments);
+        EXPECT_NE(fresh.output.find(c.fresh_screen), std::string::npos) << c.command << c.arguments << "\n" << fresh.output;
+        EXPECT_EQ(fresh.output.find("15│1│"), std::string::npos) << c.command << c.arguments << "\n" << fresh.output;
+        std::filesystem::remove(file);
+    }
     std::filesystem::remove_all(folder);
 }
 

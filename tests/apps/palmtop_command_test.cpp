@@ -52,6 +52,8 @@ TEST(PalmtopCommand, AWrongCommandLineIsOneLineThatPointsToHelp) {
         {"palmtop", "--transcript - KTRUN",
          "palmtop: --transcript - would write over the terminal UI; name a file, or add --headless (try --help)"},
         {"stakulus", "--library rom", "stakulus: --library takes card or resident, not rom (try --help)"},
+        {"palmtop", "--headless --state /nonexistent/s KTRUN STAKULUS GRAPHICS",
+         "palmtop: --state keeps a calculator: the last program must be STAKULUS or STAKUL11 (try --help)"},
         {"stakulus", "--bogus", "stakulus: unknown option --bogus (try --help)"},
     };
     for (const auto& c : cases) {

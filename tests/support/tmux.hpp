@@ -29,6 +29,8 @@ public:
         std::filesystem::remove_all(state_home_, ignored);
     }
     const std::filesystem::path& state_home() const { return state_home_; }
+    // Closes the terminal: its programs get SIGHUP.
+    void close() { run("kill-server"); }
     std::string screen() { return run("capture-pane -p").output; }
     std::vector<std::string> screen_lines() {
         std::vector<std::string> lines;
