@@ -116,13 +116,17 @@ private:
     void boundary();
     void execute_inline();
 
-    // Segment registers by their number in instructions (ES, CS, SS, DS).
-    std::uint16_t& sreg(unsigned n) { return (&regs_.es)[n & 3]; }
-    std::uint16_t& reg16(unsigned n) { return (&regs_.ax)[n & 7]; }
-    std::uint8_t& reg8(unsigned n) {
-        // AL, CL, DL, BL, AH, CH, DH, BH: the low and high bytes of the first four words.
-        return reinterpret_cast<std::uint8_t*>(&regs_.ax)[(n & 3) * 2 + ((n >> 2) & 1)];
+    // Registers by their number in instructions, at their offsets in the
+    // register file (reached through its bytes, which may alias anything).
+    unsigned char* register_bytes() { return reinterpret_cast<unsigned char*>(&regs_); }
+    // ES, CS, SS, DS
+    std::uint16_t& sreg(unsigned n) {
+        return *reinterpret_cast<std::uint16_t*>(register_bytes() + offsetof(Registers, es) + 2 * (n & 3));
     }
+    // AX, CX, DX, BX, SP, BP, SI, DI
+    std::uint16_t& reg16(unsigned n) { return *reinterpret_cast<std::uint16_t*>(register_bytes() + 2 * (n & 7)); }
+    // AL, CL, DL, BL, AH, CH, DH, BH: the low and high bytes of the first four words.
+    std::uint8_t& reg8(unsigned n) { return register_bytes()[(n & 3) * 2 + ((n >> 2) & 1)]; }
 
     // Instruction bytes at CS:IP, the prefetched ones as they were fetched.
     [[gnu::always_inline]] std::uint64_t fetch_window() {
