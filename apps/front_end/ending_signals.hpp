@@ -1,11 +1,11 @@
 #pragma once
 // The signals that end a run from outside: SIGTERM (kill) and SIGHUP (the
 // terminal window closed).  They end it the way the leave key does, at the
-// program's next look at the keyboard, so that the terminal is given back,
-// a card written back and drive C:'s temporary folder removed; then the
-// process ends by the signal.  A program that never looks at the keyboard
-// is ended two seconds later by the signal itself, with only the terminal
-// given back.
+// program's next look at the keyboard or the machine's next look at the
+// host, so that the terminal is given back, a card written back and drive
+// C:'s temporary folder removed; then the process ends by the signal.  Should
+// neither come within two seconds, the signal itself ends the process, with
+// only the terminal given back.
 namespace apps {
 
 class EndingSignals {

@@ -16,7 +16,6 @@
 
 namespace apps {
 
-
 int run_session(const Options& options, PalmtopSystem& system, const std::vector<PalmtopSystem::Command>& commands,
                 const TerminalLook& look) {
     platform::Machine& machine = system.machine();
@@ -36,7 +35,8 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
         return *screen;
     };
     std::unique_ptr<TerminalUi> terminal;
-    if (!options.headless) terminal = std::make_unique<TerminalUi>(machine, look.keymap, look.legend, TerminalStreams{}, look.key_hold);
+    if (!options.headless)
+        terminal = std::make_unique<TerminalUi>(machine, look.keymap, look.legend, TerminalStreams{}, look.key_hold);
     // A program waits at a blocking read, or at its second empty poll in a row
     // with nothing drawn since the first (a plot that looks for a key at every
     // column is still at work): then a dump marker is taken, or the terminal
@@ -72,6 +72,7 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
     const double limit = options.timeout_seconds.value_or(options.headless ? default_headless_timeout_seconds : 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
     machine.set_host_poll([&] {
+        EndingSignals::check();
         if (limit > 0 && std::chrono::steady_clock::now() >= deadline) throw TimedOut{};
         if (terminal) terminal->look_at_keyboard();
     });

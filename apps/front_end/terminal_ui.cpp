@@ -40,7 +40,7 @@ constexpr int fatal_signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 void restore_terminal() { endwin(); }
 
 void restore_terminal_and_reraise(int signal_number) {
-    endwin();
+    restore_terminal();
     std::signal(signal_number, SIG_DFL);
     std::raise(signal_number);
 }
