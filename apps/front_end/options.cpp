@@ -130,10 +130,11 @@ std::string usage_text(Command command) {
                common +
                "  --keymap pc|palmtop    pc (default): a PC key types the character it shows; palmtop: keys unchanged\n"
                "  --edition 2.01|1.1     which edition to run (default 2.01)\n"
-               "The terminal UI keeps the calculator in $XDG_STATE_HOME/stakulus/stakulus-EDITION.state\n"
-               "(~/.local/state/...) unless --state names another file; --headless keeps it only with --state.\n"
+
                "  --library card|resident  card: run the library in place from KTRUN.RUN on a card;\n"
-               "                         resident (default): installed in memory by KTRUN\n";
+               "                         resident (default): installed in memory by KTRUN\n"
+               "The terminal UI keeps the calculator in $XDG_STATE_HOME/stakulus/stakulus-EDITION.state\n"
+               "(~/.local/state/...) unless --state names another file; --headless keeps it only with --state.\n";
     return "usage: palmtop [options] PROGRAM [ARGS...] [PROGRAM ...]\n"
            "Runs each PROGRAM (a DOS command name or path, e.g. KTRUN, STAKULUS, A:\\DEMO.COM) in one emulated\n"
            "palmtop, as if typed at the DOS prompt; exits with the DOS return code of the last one.\n"
