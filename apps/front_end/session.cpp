@@ -48,7 +48,10 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
     EndingSignals ending_signals;
     machine.set_no_key_handler([&](bool blocking) {
         EndingSignals::check();
-        if (transcript) transcript->flush();
+        if (transcript) {
+            if (machine.keyboard_bios().consecutive_empty_polls() <= 1) transcript->new_wait();
+            transcript->flush();
+        }
         bool waiting = blocking;
         if (!blocking) {
             std::vector<std::uint8_t> now = screen_contents(machine);

@@ -2,7 +2,7 @@
 // The transcript of a run: what the programs print, as UTF-8.  A program that
 // waits for a key by printing the same text at the same place over and over
 // (the calculator's entry with its blinking cursor) is logged once for each
-// text it shows there, not once for every poll.
+// text it shows there during one wait, not once for every poll.
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -19,6 +19,9 @@ public:
 
     // A code the console received, and where its cursor stands after it.
     void receive(std::uint8_t code, platform::CursorPosition cursor_after);
+    // A program waits for a new key: what it prints now is new even where it
+    // printed the same before (a screen cleared and drawn again).
+    void new_wait() { repeated_texts_.clear(); }
     // Writes or drops the text printed last; at every key wait and at the end.
     void flush();
 

@@ -16,6 +16,7 @@ namespace {
 struct Print {
     int row, column;
     std::string text;  // ASCII; "\r\n" as control characters
+    bool after_a_key = false;  // printed in a new wait for a key
 };
 
 // Prints each text at its place as the console would, with a key wait after each.
@@ -30,6 +31,7 @@ std::string transcript_of(const std::vector<Print>& prints) {
             else cursor.column = std::uint8_t(cursor.column + 1);
             transcript.receive(std::uint8_t(code), cursor);
         }
+        if (print.after_a_key) transcript.new_wait();
         transcript.flush();
     }
     return logged;
@@ -47,6 +49,7 @@ TEST(Transcript, SameTextAtOnePlaceIsLoggedOnceUntilTheProgramPrintsElsewhere) {
         {"printed elsewhere in between", {{4, 0, "1#"}, {1, 6, "+"}, {4, 0, "1#"}}, "1#+1#"},
         {"lines of text", {{0, 0, "ab\r\n"}, {1, 0, "ab\r\n"}}, "ab\r\nab\r\n"},
         {"one print in two places", {{2, 0, "x"}, {5, 3, "x"}}, "xx"},
+        {"the same again after a key", {{4, 0, "1#"}, {4, 0, "1#"}, {4, 0, "1#", true}}, "1#1#"},
     };
     for (const auto& c : cases) EXPECT_EQ(transcript_of(c.prints), c.logged) << c.what;
 }
