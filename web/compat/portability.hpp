@@ -49,3 +49,22 @@ inline int renameat2(int from_directory, const char* from, int to_directory, con
     return renameat(from_directory, from, to_directory, to);
 }
 #endif
+
+// The thread a timer's signal goes to, by glibc's names: the page runs one
+// thread, which is the process's own, and Emscripten has no syscall() of
+// its own to ask for it.
+#ifndef SYS_gettid
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+inline constexpr long SYS_gettid = -1;
+inline long syscall(long number, ...) {
+    if (number == SYS_gettid) return getpid();
+    errno = ENOSYS;
+    return -1;
+}
+#undef sigev_notify_thread_id
+#define _sigev_un __sev_fields
+#define _tid sigev_notify_thread_id
+#endif
