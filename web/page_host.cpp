@@ -6,6 +6,11 @@ namespace {
 EM_JS(void, page_show_screen, (const std::uint8_t* rgb, int width, int height, const char* text), {
     Module.page.showScreen(HEAPU8.subarray(rgb, rgb + width * height * 3), width, height, UTF8ToString(text));
 });
+EM_JS(void, page_legend_group, (const char* title), { Module.page.legendGroup(UTF8ToString(title)); });
+EM_JS(void, page_legend_key, (const char* label, const char* notation, const char* action), {
+    Module.page.legendKey(UTF8ToString(label), UTF8ToString(notation), UTF8ToString(action));
+});
+EM_JS(void, page_legend_shown, (), { Module.page.legendShown(); });
 EM_JS(void, page_show_status, (const char* text), { Module.page.showStatus(UTF8ToString(text)); });
 EM_ASYNC_JS(void, page_pause, (double milliseconds), { await Module.page.pause(milliseconds); });
 }  // namespace
@@ -14,6 +19,15 @@ namespace web {
 
 void show_screen(const std::vector<std::uint8_t>& rgb, int width_pixels, int height_pixels, const std::string& text) {
     page_show_screen(rgb.data(), width_pixels, height_pixels, text.c_str());
+}
+
+void show_legend(const std::vector<calculator::LegendGroup>& groups) {
+    for (const calculator::LegendGroup& group : groups) {
+        page_legend_group(group.title.c_str());
+        for (const calculator::LegendKey& key : group.keys)
+            page_legend_key(key.label.c_str(), key.notation.c_str(), key.action.c_str());
+    }
+    page_legend_shown();
 }
 
 void show_status(const std::string& text) { page_show_status(text.c_str()); }

@@ -1,15 +1,20 @@
 #pragma once
 // What the page does for the palmtop, carried out in the page's script
-// (page.js): show a screen, and pause the machine until a time has passed
+// (page.js): show a screen and the legend of the keys, and pause the machine until a time has passed
 // or the user has done something.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "calculator/legend.hpp"
+
 namespace web {
 
 // The LCD's picture (RGB rows, as the PNG file holds them) and its text.
 void show_screen(const std::vector<std::uint8_t>& rgb, int width_pixels, int height_pixels, const std::string& text);
+
+// The keys to type for what, as buttons that type them.
+void show_legend(const std::vector<calculator::LegendGroup>& groups);
 
 // A line under the screen: why the calculator stopped, or nothing.
 void show_status(const std::string& text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "calculator/legend.hpp"
 #include "calculator/pc_keymap.hpp"
 #include "platform/devices/key_notation.hpp"
 #include "platform/palmtop_bios/palmtop_bios.hpp"
@@ -51,6 +52,9 @@ void PageSession::start() {
     options.keyboard_layout = choice_.keyboard_layout;
     system_.reset();
     system_ = std::make_unique<apps::PalmtopSystem>(options);
+    running_ = std::make_unique<calculator::RunningCalculator>(edition());
+    typed_.clear();
+    shown_layer_ = -1;
     system_->machine().set_no_key_handler([this](bool blocking) { on_no_key(blocking); });
     system_->machine().set_host_poll([this] { on_busy(); });
     shown_text_.clear();
@@ -71,17 +75,8 @@ bool PageSession::type(std::string_view notation, bool through_pc_keymap) {
     } catch (const platform::KeyNotationError&) {
         return false;
     }
-    platform::Machine& machine = system_->machine();
-    // Edition 1.1 reads the PC's keys already; while the palmtop's cursor is
-    // shown a line is being edited, which reads keys as they are.
-    const bool mapped = through_pc_keymap && choice_.edition != "1.1" && machine.palmtop_bios().cursor_state() == 0;
-    for (const platform::KeyItem& item : items) {
-        if (item.kind != platform::KeyItem::Kind::key) continue;
-        const auto character = std::uint8_t(item.bios_key);
-        const auto palmtop = mapped && character != 0 ? calculator::palmtop_key_for(character, choice_.keyboard_layout)
-                                                      : std::nullopt;
-        machine.keyboard().push_key(palmtop ? platform::bios_key_for_character(*palmtop) : item.bios_key);
-    }
+    for (const platform::KeyItem& item : items)
+        if (item.kind == platform::KeyItem::Kind::key) typed_.push_back({item.bios_key, through_pc_keymap});
     return true;
 }
 
@@ -92,17 +87,51 @@ void PageSession::choose(PageChoice choice) {
 
 void PageSession::on_no_key(bool blocking) {
     if (restart_requested_) throw RestartRequested{};
+    running_->key_wait(system_->machine());
+    if (deliver_typed_key(blocking)) return;
+    // Typed keys held until the program's way of reading them is known: it polls again at once.
+    if (!typed_.empty()) return;
+    show_legend_if_changed();
     show_screen_if_changed();
-    platform::KeyboardQueue& keyboard = system_->machine().keyboard();
     if (blocking) {
-        while (keyboard.empty() && !restart_requested_) pause(-1);
+        while (typed_.empty() && !restart_requested_) pause(-1);
+        if (restart_requested_) throw RestartRequested{};
+        deliver_typed_key(blocking);
         poll_deadline_ms_ = now_ms();
-    } else {
-        const double now = now_ms();
-        poll_deadline_ms_ = std::max(poll_deadline_ms_ + poll_wait_ms, now - poll_catch_up_ms);
-        if (poll_deadline_ms_ > now) pause(poll_deadline_ms_ - now);
+        return;
     }
+    const double now = now_ms();
+    poll_deadline_ms_ = std::max(poll_deadline_ms_ + poll_wait_ms, now - poll_catch_up_ms);
+    if (poll_deadline_ms_ > now) pause(poll_deadline_ms_ - now);
     if (restart_requested_) throw RestartRequested{};
+}
+
+bool PageSession::deliver_typed_key(bool blocking) {
+    if (typed_.empty() || (!blocking && !running_->knows_what_is_read())) return false;
+    const TypedKey key = typed_.front();
+    typed_.pop_front();
+    platform::Machine& machine = system_->machine();
+    std::uint16_t bios_key = key.bios_key;
+    // The PC keymap acts on command keys; a dialog's answer, and a line being
+    // edited while the palmtop's cursor shows, read keys as they are.
+    const auto character = std::uint8_t(bios_key);
+    if (key.through_pc_keymap && character != 0 && running_->reads_command_keys() &&
+        machine.palmtop_bios().cursor_state() == 0) {
+        const std::uint8_t sent = calculator::key_sent(character, calculator::Keymap::pc, edition(), choice_.keyboard_layout);
+        if (sent != character) bios_key = platform::bios_key_for_character(sent);
+    }
+    machine.keyboard().push_key(bios_key);
+    return true;
+}
+
+void PageSession::show_legend_if_changed() {
+    if (running_->layer() == shown_layer_) return;
+    shown_layer_ = running_->layer();
+    show_legend(calculator::legend({&edition(), running_->layer(), calculator::Keymap::pc, choice_.keyboard_layout}));
+}
+
+const calculator::Edition& PageSession::edition() const {
+    return choice_.edition == "1.1" ? calculator::edition_11 : calculator::edition_201;
 }
 
 void PageSession::on_busy() {

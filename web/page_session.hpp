@@ -7,11 +7,14 @@
 // nothing), a wait until the user types.  A program that runs on without
 // looking for a key gives it back now and then too.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "apps/front_end/palmtop_system.hpp"
+#include "calculator/edition.hpp"
+#include "calculator/running_calculator.hpp"
 
 namespace web {
 
@@ -28,8 +31,9 @@ public:
 
     // Keys in the key notation of --keys: typed at the PC keyboard they go
     // through the calculator's PC keymap, as in the terminal UI; keys of the
-    // calculator's own keyboard go as they are.  False for notation that
-    // names no key.
+    // calculator's own keyboard go as they are.  They reach the program one
+    // at a time, each once it is known how the program reads it.  False for
+    // notation that names no key.
     bool type(std::string_view notation, bool through_pc_keymap);
 
     // Starts the calculator anew with `choice`.
@@ -37,6 +41,10 @@ public:
 
 private:
     struct RestartRequested {};
+    struct TypedKey {
+        std::uint16_t bios_key = 0;
+        bool through_pc_keymap = false;
+    };
 
     void start();
     void on_no_key(bool blocking);
@@ -44,6 +52,11 @@ private:
     void on_busy();
     void pause(double milliseconds);
     void show_screen_if_changed();
+    // The legend of the edition's keys on the layer the calculator is on.
+    void show_legend_if_changed();
+    // Gives the program the next typed key, if it may have it now.
+    bool deliver_typed_key(bool blocking);
+    const calculator::Edition& edition() const;
     // Shows why the calculator stopped and waits for a key or a new choice.
     void wait_after_stop(const std::string& why);
 
@@ -51,6 +64,9 @@ private:
     bool restart_requested_ = false;
     bool stopped_ = false;  // the calculator has ended or failed
     std::unique_ptr<apps::PalmtopSystem> system_;
+    std::unique_ptr<calculator::RunningCalculator> running_;  // what the page sees of the calculator
+    std::deque<TypedKey> typed_;                              // not yet given to the program
+    int shown_layer_ = -1;                                    // the layer of the legend shown
     std::string shown_text_;  // the screen as text when it was last shown
     double poll_deadline_ms_ = 0;
     double slice_start_ms_ = 0;  // when the machine last got the page back from the browser

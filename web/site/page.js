@@ -9,6 +9,8 @@
   const screenText = document.getElementById('screen-text');
   const status = document.getElementById('status');
   const choice = document.getElementById('choice');
+  const legendGroups = document.getElementById('legend-groups');
+  let legendBeingBuilt = null;  // the groups until the last one is there
   const context = canvas.getContext('2d');
 
   // Browser keys that name the special keys of the notation.
@@ -51,6 +53,30 @@
       context.putImageData(image, 0, 0);
       screenText.textContent = text;
       if (this.firstScreenMs === null) this.firstScreenMs = performance.now();
+    },
+    legendGroup(title) {
+      legendBeingBuilt ??= document.createDocumentFragment();
+      const group = document.createElement('div');
+      group.className = 'legend-group';
+      const heading = document.createElement('h3');
+      heading.textContent = title;
+      const keys = document.createElement('div');
+      keys.className = 'legend-keys';
+      group.append(heading, keys);
+      legendBeingBuilt.append(group);
+    },
+    legendKey(label, notation, action) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.dataset.notation = notation;
+      const key = document.createElement('kbd');
+      key.textContent = label;
+      button.append(key, action);
+      legendBeingBuilt.lastChild.lastChild.append(button);
+    },
+    legendShown() {
+      legendGroups.replaceChildren(legendBeingBuilt ?? '');
+      legendBeingBuilt = null;
     },
     showStatus(text) { status.textContent = text; },
     pause(milliseconds) {
@@ -99,6 +125,13 @@
     Module.page.type(notation, true);
   });
   screen.addEventListener('pointerdown', () => screen.focus());
+  legendGroups.addEventListener('click', (event) => {
+    const button = event.target.closest('button');
+    if (!button) return;
+    Module.page.type(button.dataset.notation, true);
+    // A click goes back to typing at the screen; a key on the button (Enter, Space) stays there to press it again.
+    if (event.detail > 0) screen.focus();
+  });
 
   choice.addEventListener('change', () => {
     const edition = choice.elements.edition.value;

@@ -70,6 +70,36 @@ test('the canvas shows the same dots as stakulus --png for the same keys', async
   }
 });
 
+// The legend's button that does `action`.
+const legendButton = (page, action) => page.waitForFunction((wanted) =>
+  [...document.querySelectorAll('#legend-groups button')].find((button) => button.lastChild.textContent === wanted),
+{ timeout: 5000 }, action);
+
+test('the legend types its keys: sin on 30 in degree mode is .5', async () => {
+  const page = await openPage(fixture);
+  await typeKeys(page, [...dismissInformation, '3', '0']);
+  await (await legendButton(page, 'sin')).click();
+  const text = await waitForScreen(page, 'LAST: q');
+  assert.match(text, /DEGREE/);
+  assert.equal(stackLevel(text, 1), '.5', text);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'a click goes back to the screen');
+  await page.close();
+});
+
+test('the legend follows the layer the calculator is on', async () => {
+  const page = await openPage(fixture);
+  const titles = () => page.$$eval('#legend-groups h3', (headings) => headings.map((heading) => heading.textContent));
+  await typeKeys(page, dismissInformation);
+  await legendButton(page, 'stat');
+  assert.ok((await titles()).includes('Normal layer'));
+  await (await legendButton(page, 'stat')).click();
+  await legendButton(page, 'Σ+');
+  assert.ok((await titles()).includes('Statistics layer'), (await titles()).join());
+  await (await legendButton(page, 'normal')).click();
+  await legendButton(page, 'sin');
+  await page.close();
+});
+
 test('the edition and keyboard switches start the chosen calculator', async () => {
   // One switch at a time, from 2.01 with the English keyboard.
   const cases = [
