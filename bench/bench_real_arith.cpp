@@ -1,7 +1,7 @@
 // Speed of the library's real arithmetic: dependent chains of real_add,
 // real_mul and real_div, each reported with the same chain in native double
 // arithmetic measured in the same run (counters native_ns and ratio), and
-// SIN, LOG and EXP on a spread of arguments.
+// the elementary functions on a spread of arguments.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -142,6 +142,9 @@ void BM_function(benchmark::State& state, RealResult (*function)(Real), double l
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK_CAPTURE(BM_function, sin, real_sin, -10.0, 10.0);
+BENCHMARK_CAPTURE(BM_function, cos, real_cos, -10.0, 10.0);
+BENCHMARK_CAPTURE(BM_function, tan, real_tan, -10.0, 10.0);
+BENCHMARK_CAPTURE(BM_function, atn, real_atn, -20.0, 20.0);
 BENCHMARK_CAPTURE(BM_function, log, real_log, 0.01, 1000.0);
 BENCHMARK_CAPTURE(BM_function, exp, real_exp, -50.0, 50.0);
 
