@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <array>
 #include <cassert>
 
 #include "runtime/numbers/decimal.hpp"
@@ -72,19 +74,22 @@ std::optional<DigitString> real_to_digits(Real x, int d) {
     // below 1, see above).
     const int shift = 4 + scaled.y.unbiased_exponent();
     std::uint64_t fixed = shift >= 0 ? scaled.y.significand() << shift : scaled.y.significand() >> -shift;
-    out.digits[0] = char('0' + (fixed >> fraction_bits));
+    // The first digit, then d more, the last of them the rounding digit.
+    // Two at a time: the fraction times 100 (below 2^63) is exactly ten times
+    // the fraction times 10, so its integer part is the next two digits and
+    // its remainder the fraction left after them.
+    std::array<char, max_decimal_digits + 2> all{};
+    all[0] = char('0' + (fixed >> fraction_bits));
     fixed &= fraction_mask;
-    int rounding_digit = 0;
-    for (int i = 1; i <= d; ++i) {
-        fixed *= 10;
-        const int digit = int(fixed >> fraction_bits);
+    for (int i = 1; i <= d; i += 2) {
+        fixed *= 100;
+        const unsigned pair = unsigned(fixed >> fraction_bits);
         fixed &= fraction_mask;
-        if (i < d) {
-            out.digits[i] = char('0' + digit);
-        } else {
-            rounding_digit = digit;
-        }
+        all[std::size_t(i)] = char('0' + pair / 10);
+        all[std::size_t(i) + 1] = char('0' + pair % 10);
     }
+    std::copy_n(all.begin(), d, out.digits.begin());
+    const int rounding_digit = all[std::size_t(d)] - '0';
 
     if (rounding_digit >= 5) {
         int i = d - 1;
