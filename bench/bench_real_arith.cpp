@@ -1,13 +1,16 @@
 // Speed of the library's real arithmetic: dependent chains of real_add,
-// real_mul and real_div, each reported with the same chain in native double
-// arithmetic measured in the same run (counters native_ns and ratio), and
-// the elementary functions on a spread of arguments.
+// real_mul, real_div and real_sqr, each reported with the same chain of an
+// anchor measured in the same run (counters anchor_ns and ratio), and the
+// elementary functions on a spread of arguments.  The anchor is the SoftFloat
+// library when the build is given SOFTFLOAT_DIR, else the native double
+// operations; the benchmark's label names it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 
 #include "runtime/numbers/real_arith.hpp"
@@ -41,14 +44,74 @@ constexpr double add_step = 1e-3;
 constexpr double mul_up = 1.0000001, mul_down = 0.99999991;
 constexpr double div_numerator = 2.0;
 
-double native_add_chain(double x) {
+// The sqrt chain keeps its operands apart: each result has new fraction bits
+// laid over it, which keeps the value in [1, 2) without ending the chain.
+constexpr std::uint64_t sqrt_noise = 0x0009'E377'9B97'F4A7;
+
+#ifdef KT_SOFTFLOAT_ANCHOR
+}  // namespace
+extern "C" {
+#include "softfloat.h"
+}
+namespace {
+
+constexpr const char* anchor_name = "SoftFloat 3e";
+
+float64_t soft(double v) { return float64_t{std::bit_cast<std::uint64_t>(v)}; }
+
+// SoftFloat's rounding mode as the library rounds: ties away from zero.
+void set_anchor_rounding() { softfloat_roundingMode = softfloat_round_near_maxMag; }
+
+double anchor_add_chain(double start) {
+    float64_t x = soft(start);
+    const float64_t step = soft(add_step);
+    for (int i = 0; i < chain_length; ++i) {
+        x = f64_add(x, step);
+        opaque(x.v);
+    }
+    return std::bit_cast<double>(x.v);
+}
+double anchor_mul_chain(double start) {
+    float64_t x = soft(start);
+    const float64_t up = soft(mul_up), down = soft(mul_down);
+    for (int i = 0; i < chain_length; i += 2) {
+        x = f64_mul(x, up);
+        opaque(x.v);
+        x = f64_mul(x, down);
+        opaque(x.v);
+    }
+    return std::bit_cast<double>(x.v);
+}
+double anchor_div_chain(double start) {
+    float64_t x = soft(start);
+    const float64_t numerator = soft(div_numerator);
+    for (int i = 0; i < chain_length; ++i) {
+        x = f64_div(numerator, x);
+        opaque(x.v);
+    }
+    return std::bit_cast<double>(x.v);
+}
+double anchor_sqrt_chain(double start) {
+    float64_t x = soft(start);
+    for (int i = 0; i < chain_length; ++i) {
+        x = f64_sqrt(float64_t{x.v ^ sqrt_noise});
+        opaque(x.v);
+    }
+    return std::bit_cast<double>(x.v);
+}
+#else
+constexpr const char* anchor_name = "native double";
+
+void set_anchor_rounding() {}
+
+double anchor_add_chain(double x) {
     for (int i = 0; i < chain_length; ++i) {
         x = x + add_step;
         opaque(x);
     }
     return x;
 }
-double native_mul_chain(double x) {
+double anchor_mul_chain(double x) {
     for (int i = 0; i < chain_length; i += 2) {
         x = x * mul_up;
         opaque(x);
@@ -57,13 +120,21 @@ double native_mul_chain(double x) {
     }
     return x;
 }
-double native_div_chain(double x) {
+double anchor_div_chain(double x) {
     for (int i = 0; i < chain_length; ++i) {
         x = div_numerator / x;
         opaque(x);
     }
     return x;
 }
+double anchor_sqrt_chain(double x) {
+    for (int i = 0; i < chain_length; ++i) {
+        x = std::sqrt(std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) ^ sqrt_noise));
+        opaque(x);
+    }
+    return x;
+}
+#endif
 
 // Nanoseconds per step of a chain: the best of many timed runs, so that the
 // two sides of a ratio see the machine equally undisturbed.
@@ -107,26 +178,38 @@ Real real_div_chain(Real x) {
     return x;
 }
 
+Real real_sqr_chain(Real x) {
+    for (int i = 0; i < chain_length; ++i) {
+        x = real_sqr(Real{x.bits ^ sqrt_noise}).value;
+        opaque(x.bits);
+    }
+    return x;
+}
+
 // Runs the library chain under the benchmark's timing and adds, as counters,
 // the best ns per step of both chains and their ratio.
-void compare_chains(benchmark::State& state, Real (*library_chain)(Real), double (*native_chain)(double)) {
+void compare_chains(benchmark::State& state, Real (*library_chain)(Real), double (*anchor_chain)(double)) {
+    set_anchor_rounding();
     Real x = real_of(1.5);
     for (auto _ : state) x = library_chain(x);
     benchmark::DoNotOptimize(x);
     state.SetItemsProcessed(state.iterations() * chain_length);
+    state.SetLabel(anchor_name);
     const double library = best_ns_per_op(real_of(1.5), library_chain);
-    const double native = best_ns_per_op(1.5, native_chain);
+    const double anchor = best_ns_per_op(1.5, anchor_chain);
     state.counters["library_ns"] = library;
-    state.counters["native_ns"] = native;
-    state.counters["ratio"] = library / native;
+    state.counters["anchor_ns"] = anchor;
+    state.counters["ratio"] = library / anchor;
 }
 
-void BM_real_add_chain(benchmark::State& state) { compare_chains(state, real_add_chain, native_add_chain); }
-void BM_real_mul_chain(benchmark::State& state) { compare_chains(state, real_mul_chain, native_mul_chain); }
-void BM_real_div_chain(benchmark::State& state) { compare_chains(state, real_div_chain, native_div_chain); }
+void BM_real_add_chain(benchmark::State& state) { compare_chains(state, real_add_chain, anchor_add_chain); }
+void BM_real_mul_chain(benchmark::State& state) { compare_chains(state, real_mul_chain, anchor_mul_chain); }
+void BM_real_div_chain(benchmark::State& state) { compare_chains(state, real_div_chain, anchor_div_chain); }
+void BM_real_sqr_chain(benchmark::State& state) { compare_chains(state, real_sqr_chain, anchor_sqrt_chain); }
 BENCHMARK(BM_real_add_chain);
 BENCHMARK(BM_real_mul_chain);
 BENCHMARK(BM_real_div_chain);
+BENCHMARK(BM_real_sqr_chain);
 
 // 64 arguments spread over the functions' usual ranges.
 void BM_function(benchmark::State& state, RealResult (*function)(Real), double low, double high) {
