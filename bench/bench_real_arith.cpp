@@ -48,6 +48,19 @@ constexpr double div_numerator = 2.0;
 // laid over it, which keeps the value in [1, 2) without ending the chain.
 constexpr std::uint64_t sqrt_noise = 0x0009'E377'9B97'F4A7;
 
+std::uint64_t bits_of(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+// chain_length dependent steps; step i gets the previous value and i (the
+// multiplication alternates its factor by it).
+template <typename T, typename Step>
+T chain_of(T x, Step step) {
+    for (int i = 0; i < chain_length; ++i) {
+        x = step(x, i);
+        opaque(x);
+    }
+    return x;
+}
+
 #ifdef KT_SOFTFLOAT_ANCHOR
 }  // namespace
 extern "C" {
@@ -57,82 +70,42 @@ namespace {
 
 constexpr const char* anchor_name = "SoftFloat 3e";
 
-float64_t soft(double v) { return float64_t{std::bit_cast<std::uint64_t>(v)}; }
-
 // SoftFloat's rounding mode as the library rounds: ties away from zero.
 void set_anchor_rounding() { softfloat_roundingMode = softfloat_round_near_maxMag; }
 
-double anchor_add_chain(double start) {
-    float64_t x = soft(start);
-    const float64_t step = soft(add_step);
-    for (int i = 0; i < chain_length; ++i) {
-        x = f64_add(x, step);
-        opaque(x.v);
-    }
-    return std::bit_cast<double>(x.v);
+// The SoftFloat chains run on bit patterns, as the library's do.
+using AnchorValue = std::uint64_t;
+AnchorValue anchor_start(double v) { return bits_of(v); }
+AnchorValue anchor_add_chain(AnchorValue x) {
+    return chain_of(x, [](std::uint64_t v, int) { return f64_add({v}, {bits_of(add_step)}).v; });
 }
-double anchor_mul_chain(double start) {
-    float64_t x = soft(start);
-    const float64_t up = soft(mul_up), down = soft(mul_down);
-    for (int i = 0; i < chain_length; i += 2) {
-        x = f64_mul(x, up);
-        opaque(x.v);
-        x = f64_mul(x, down);
-        opaque(x.v);
-    }
-    return std::bit_cast<double>(x.v);
+AnchorValue anchor_mul_chain(AnchorValue x) {
+    return chain_of(x, [](std::uint64_t v, int i) { return f64_mul({v}, {bits_of(i % 2 ? mul_down : mul_up)}).v; });
 }
-double anchor_div_chain(double start) {
-    float64_t x = soft(start);
-    const float64_t numerator = soft(div_numerator);
-    for (int i = 0; i < chain_length; ++i) {
-        x = f64_div(numerator, x);
-        opaque(x.v);
-    }
-    return std::bit_cast<double>(x.v);
+AnchorValue anchor_div_chain(AnchorValue x) {
+    return chain_of(x, [](std::uint64_t v, int) { return f64_div({bits_of(div_numerator)}, {v}).v; });
 }
-double anchor_sqrt_chain(double start) {
-    float64_t x = soft(start);
-    for (int i = 0; i < chain_length; ++i) {
-        x = f64_sqrt(float64_t{x.v ^ sqrt_noise});
-        opaque(x.v);
-    }
-    return std::bit_cast<double>(x.v);
+AnchorValue anchor_sqrt_chain(AnchorValue x) {
+    return chain_of(x, [](std::uint64_t v, int) { return f64_sqrt({v ^ sqrt_noise}).v; });
 }
 #else
 constexpr const char* anchor_name = "native double";
 
 void set_anchor_rounding() {}
 
-double anchor_add_chain(double x) {
-    for (int i = 0; i < chain_length; ++i) {
-        x = x + add_step;
-        opaque(x);
-    }
-    return x;
+using AnchorValue = double;
+AnchorValue anchor_start(double v) { return v; }
+AnchorValue anchor_add_chain(AnchorValue x) {
+    return chain_of(x, [](double v, int) { return v + add_step; });
 }
-double anchor_mul_chain(double x) {
-    for (int i = 0; i < chain_length; i += 2) {
-        x = x * mul_up;
-        opaque(x);
-        x = x * mul_down;
-        opaque(x);
-    }
-    return x;
+AnchorValue anchor_mul_chain(AnchorValue x) {
+    return chain_of(x, [](double v, int i) { return v * (i % 2 ? mul_down : mul_up); });
 }
-double anchor_div_chain(double x) {
-    for (int i = 0; i < chain_length; ++i) {
-        x = div_numerator / x;
-        opaque(x);
-    }
-    return x;
+AnchorValue anchor_div_chain(AnchorValue x) {
+    return chain_of(x, [](double v, int) { return div_numerator / v; });
 }
-double anchor_sqrt_chain(double x) {
-    for (int i = 0; i < chain_length; ++i) {
-        x = std::sqrt(std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) ^ sqrt_noise));
-        opaque(x);
-    }
-    return x;
+AnchorValue anchor_sqrt_chain(AnchorValue x) {
+    return chain_of(x, [](double v, int) { return std::sqrt(std::bit_cast<double>(bits_of(v) ^ sqrt_noise)); });
 }
 #endif
 
@@ -151,52 +124,35 @@ double best_ns_per_op(T x, Chain chain) {
     return best;
 }
 
-Real real_add_chain(Real x) {
-    const Real step = real_of(add_step);
-    for (int i = 0; i < chain_length; ++i) {
-        x = real_add(x, step).value;
-        opaque(x.bits);
-    }
-    return x;
+// The library's chains, on bit patterns.
+std::uint64_t real_add_chain(std::uint64_t x) {
+    return chain_of(x, [](std::uint64_t v, int) { return real_add(Real{v}, real_of(add_step)).value.bits; });
 }
-Real real_mul_chain(Real x) {
-    const Real up = real_of(mul_up), down = real_of(mul_down);
-    for (int i = 0; i < chain_length; i += 2) {
-        x = real_mul(up, x).value;
-        opaque(x.bits);
-        x = real_mul(down, x).value;
-        opaque(x.bits);
-    }
-    return x;
+std::uint64_t real_mul_chain(std::uint64_t x) {
+    return chain_of(x, [](std::uint64_t v, int i) {
+        return real_mul(real_of(i % 2 ? mul_down : mul_up), Real{v}).value.bits;
+    });
 }
-Real real_div_chain(Real x) {
-    const Real numerator = real_of(div_numerator);
-    for (int i = 0; i < chain_length; ++i) {
-        x = real_div(x, numerator).value;  // numerator / x
-        opaque(x.bits);
-    }
-    return x;
+std::uint64_t real_div_chain(std::uint64_t x) {
+    // numerator / v
+    return chain_of(x, [](std::uint64_t v, int) { return real_div(Real{v}, real_of(div_numerator)).value.bits; });
 }
-
-Real real_sqr_chain(Real x) {
-    for (int i = 0; i < chain_length; ++i) {
-        x = real_sqr(Real{x.bits ^ sqrt_noise}).value;
-        opaque(x.bits);
-    }
-    return x;
+std::uint64_t real_sqr_chain(std::uint64_t x) {
+    return chain_of(x, [](std::uint64_t v, int) { return real_sqr(Real{v ^ sqrt_noise}).value.bits; });
 }
 
 // Runs the library chain under the benchmark's timing and adds, as counters,
 // the best ns per step of both chains and their ratio.
-void compare_chains(benchmark::State& state, Real (*library_chain)(Real), double (*anchor_chain)(double)) {
+void compare_chains(benchmark::State& state, std::uint64_t (*library_chain)(std::uint64_t),
+                    AnchorValue (*anchor_chain)(AnchorValue)) {
     set_anchor_rounding();
-    Real x = real_of(1.5);
+    std::uint64_t x = bits_of(1.5);
     for (auto _ : state) x = library_chain(x);
     benchmark::DoNotOptimize(x);
     state.SetItemsProcessed(state.iterations() * chain_length);
     state.SetLabel(anchor_name);
-    const double library = best_ns_per_op(real_of(1.5), library_chain);
-    const double anchor = best_ns_per_op(1.5, anchor_chain);
+    const double library = best_ns_per_op(bits_of(1.5), library_chain);
+    const double anchor = best_ns_per_op(anchor_start(1.5), anchor_chain);
     state.counters["library_ns"] = library;
     state.counters["anchor_ns"] = anchor;
     state.counters["ratio"] = library / anchor;
