@@ -167,11 +167,11 @@ BENCHMARK(BM_real_mul_chain);
 BENCHMARK(BM_real_div_chain);
 BENCHMARK(BM_real_sqr_chain);
 
-// 64 arguments spread over the functions' usual ranges; ns_per_op is the
+// 1024 arguments spread over the functions' usual ranges; ns_per_op is the
 // mean over the benchmark's run, best_ns the best of many passes (the figure
 // the targets are set against, as it sees the machine least disturbed).
 void BM_function(benchmark::State& state, RealResult (*function)(Real), double low, double high) {
-    std::array<Real, 64> arguments{};
+    std::array<Real, 1024> arguments{};
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         arguments[i] = real_of(low + (high - low) * double(i) / double(arguments.size()));
     }
