@@ -1,5 +1,3 @@
-#include <bit>
-
 #include "runtime/numbers/decimal.hpp"
 #include "runtime/numbers/number_text.hpp"
 #include "runtime/numbers/real_arith.hpp"
@@ -13,20 +11,13 @@ constexpr Real ten{0x4024000000000000};
 
 bool is_digit(std::uint8_t c) { return c >= '0' && c <= '9'; }
 
-// Reads the text left to right; every arithmetic step records its status.
 // Whether the reader may keep the leading digits as a machine integer.
 enum class IntegerShortcut { taken, not_taken };
 
 // One more digit keeps an integer below this bound below 2^53.
 constexpr std::uint64_t exact_integer_bound = ((std::uint64_t{1} << 53) - 9) / 10;
 
-// The real of an integer below 2^53, exact.
-Real exact_integer_real(std::uint64_t n) {
-    if (n == 0) return real_constants::zero;
-    const int top_bit = 63 - std::countl_zero(n);
-    return real_from_fields(false, unsigned(top_bit + 1023), n << (52 - top_bit));
-}
-
+// Reads the text left to right; every arithmetic step records its status.
 class Reader {
 public:
     Reader(std::span<const std::uint8_t> text, IntegerShortcut shortcut) : text_(text), shortcut_(shortcut) {}
@@ -58,7 +49,7 @@ public:
                     status_ = Status::normal;
                 } else {
                     if (exact) {
-                        value_ = exact_integer_real(exact_integer);
+                        value_ = magnitude_to_real(exact_integer);
                         exact = false;
                     }
                     const Real shifted = step(real_mul(ten, value_));
@@ -74,7 +65,7 @@ public:
             ++pos_;
         }
         if (digit_count == 0) return no_number();
-        if (exact) value_ = exact_integer_real(exact_integer);
+        if (exact) value_ = magnitude_to_real(exact_integer);
 
         int exponent = 0;
         if (at('E') || at('e') || at('D') || at('d')) {
