@@ -121,10 +121,11 @@ std::string usage_text(Command command) {
                "  --keymap pc|palmtop    pc (default): a PC key types the character it shows; palmtop: keys unchanged\n"
                "  --edition 2.01|1.1     which edition to run (default 2.01)\n"
                "  --library card         run the library in place from KTRUN.RUN on a card instead of resident\n";
-    return "usage: palmtop [options] PROGRAM [ARGS...] [PROGRAM ...]\n"
-           "Runs each PROGRAM (a DOS command name or path, e.g. KTRUN, STAKULUS, A:\\DEMO.COM) in one emulated\n"
-           "palmtop, as if typed at the DOS prompt; exits with the DOS return code of the last one.\n"
-           "A word that names no program is passed to the program before it as its command tail.\n" +
+    return "usage: palmtop [options] COMMAND...\n"
+           "Types each COMMAND at the DOS prompt of one emulated palmtop, in order: its first word names the\n"
+           "program (KTRUN, STAKULUS, HELLO for C:HELLO.COM or C:HELLO.EXE, A:\\DEMO.COM), the rest is its\n"
+           "command tail ('ECHO hello world'); exits with the DOS return code of the last one (1 after\n"
+           "\"Bad command or file name\").\n" +
            common;
 }
 

@@ -26,7 +26,7 @@ struct Options {
     std::optional<double> timeout_seconds;  // --timeout SECONDS; unset: 60 headless, none in the terminal UI
     bool help = false;
     bool version = false;
-    std::vector<std::string> programs;  // palmtop: the words behind the options, programs and their tails
+    std::vector<std::string> programs;  // palmtop: the command lines behind the options
 };
 
 class UsageError : public std::runtime_error {

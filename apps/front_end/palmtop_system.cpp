@@ -1,5 +1,6 @@
 #include "apps/front_end/palmtop_system.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -59,14 +60,14 @@ PalmtopSystem::PalmtopSystem(const Options& options)
     add_builtin_programs(programs_);
 }
 
-std::vector<PalmtopSystem::Command> PalmtopSystem::commands(const std::vector<std::string>& words) const {
+std::vector<PalmtopSystem::Command> PalmtopSystem::commands(const std::vector<std::string>& lines) {
     std::vector<Command> commands;
-    for (const std::string& word : words) {
-        if (machine_->dos().command_file(word) || commands.empty()) {
-            commands.push_back({word, {}});
-        } else {
-            commands.back().tail += (commands.back().tail.empty() ? "" : " ") + word;
-        }
+    for (const std::string& line : lines) {
+        const auto name_start = line.find_first_not_of(" \t");
+        if (name_start == std::string::npos) continue;  // an empty line at the prompt runs nothing
+        const auto name_end = std::min(line.find_first_of(" \t", name_start), line.size());
+        const auto tail_start = std::min(line.find_first_not_of(" \t", name_end), line.size());
+        commands.push_back({line.substr(name_start, name_end - name_start), line.substr(tail_start)});
     }
     return commands;
 }
