@@ -201,6 +201,8 @@ void Checker::statement(Statement& s) {
     }
     case Kind::swap:
         for (auto& t : s.targets) {
+            if (t->kind != Expression::Kind::variable)
+                diagnostics_.error(t->position, "SWAP takes plain variables");
             read(*t);
             assigned(*t);
         }
@@ -232,6 +234,23 @@ void Checker::call_service(Statement& s) {
         {"CALL INTERRUPT", {"n", 1}}, {"DEF SEG", {"n", 0}}, {"OPEN", {"snsn", 3}}, {"PSET", {"nnn", 2}},
         {"PRESET", {"nnn", 2}}, {"LINE", {"nnnnn", 4}}, {"CIRCLE", {"nnnn", 3}}, {"MID$", {"snn", 2}},
     };
+    // what the library has no service for, and nothing can be made of
+    if (s.name == "FILES") {
+        diagnostics_.error(s.position, "FILES cannot be compiled: the library has no service that lists files");
+        return;
+    }
+    if (s.name == "RANDOMIZE" && s.operands.empty()) {
+        diagnostics_.error(s.position, "RANDOMIZE needs a seed here: the library cannot ask for one");
+        return;
+    }
+    if (s.name == "CLEAR" && !s.operands.empty()) {
+        diagnostics_.error(s.position, "CLEAR takes no sizes: the stack size is a compiler option");
+        return;
+    }
+    if (s.name == "FIELD")
+        for (const auto& t : s.targets)
+            if (t->kind != Expression::Kind::variable)
+                diagnostics_.error(t->position, "FIELD takes plain string variables");
     const Signature& signature = signatures.at(s.name);
     if (s.operands.size() > signature.types.size() || s.operands.size() < signature.required) {
         diagnostics_.error(s.position, "wrong number of arguments for " + s.name);
@@ -298,6 +317,7 @@ void Checker::dim(Statement& s) {
     for (auto& array : s.targets) {
         ArrayShape shape;
         shape.type = array->type;
+        if (array->operands.size() > 8) diagnostics_.error(array->position, "an array has at most 8 dimensions");
         for (auto& bound : array->operands) {
             if (bound->kind != Expression::Kind::constant || bound->number < 0 || bound->number > 32767 ||
                 bound->number != double(long(bound->number))) {

@@ -126,8 +126,7 @@ struct Line {
 
 struct DataItem {
     std::string text;
-    std::optional<long> line_number;  // of the line it stands on
-    std::string line_label;
+    std::size_t line_index = 0;  // of the line it stands on
 };
 
 struct Program {

@@ -121,6 +121,9 @@ void ExpressionTypes::function(Expression& e) {
         diagnostics_.error(e.position, "wrong number of arguments for " + e.name);
         return;
     }
+    if (e.name == "RND" && !e.operands.empty() &&
+        (e.operands[0]->kind != Expression::Kind::constant || e.operands[0]->number <= 0))
+        diagnostics_.error(e.position, "RND takes no argument here but a positive constant: the library has one sequence");
     // INSTR(a$, b$) leaves out the start; STRING$ and FRE take a string or a number
     const bool instr_without_start = e.name == "INSTR" && e.operands.size() == 2;
     for (std::size_t k = 0; k < e.operands.size(); ++k) {

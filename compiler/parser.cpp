@@ -45,9 +45,7 @@ private:
             l.label = tokens_.next().text;
             tokens_.next();
         }
-        current_line_ = &l;
         statements_until_line_end(l.statements);
-        current_line_ = nullptr;
         tokens_.next();  // end_of_line
         program_.lines.push_back(std::move(l));
     }
@@ -166,7 +164,6 @@ private:
     DefaultTypes types_;
     ExpressionParser expressions_;
     Program program_;
-    Line* current_line_ = nullptr;
 };
 
 void Parser::keyword_statement(const std::string& word, Statement& s, Statements& into) {
@@ -557,7 +554,7 @@ void Parser::data_statement() {
             item = first == std::string::npos ? std::string{} : item.substr(first, last - first + 1);
         }
         if (item.size() > 255) diagnostics().error(items.position, "a DATA item holds at most 255 characters");
-        program_.data.push_back({item.substr(0, 255), current_line_->number, current_line_->label});
+        program_.data.push_back({item.substr(0, 255), program_.lines.size()});
         item.clear();
         was_quoted = false;
     };
