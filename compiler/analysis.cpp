@@ -201,8 +201,6 @@ void Checker::statement(Statement& s) {
     }
     case Kind::swap:
         for (auto& t : s.targets) {
-            if (t->kind != Expression::Kind::variable)
-                diagnostics_.error(t->position, "SWAP takes plain variables");
             read(*t);
             assigned(*t);
         }
@@ -349,17 +347,23 @@ void Checker::warn_jumps_into_loops() {
 
 // A variable read before any statement above it sets it: its value is 0 or "".
 void Checker::warn_unset_variables() {
-    std::set<std::string> warned;
+    const auto before = [](SourcePosition a, SourcePosition b) {
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    };
+    std::map<std::string, SourcePosition> first_write;
+    for (const auto& [name, at] : writes_) {
+        const auto [found, fresh] = first_write.emplace(name, at);
+        if (!fresh && before(at, found->second)) found->second = at;
+    }
+    std::map<std::string, SourcePosition> first_read;
     for (const auto& [name, at] : reads_) {
-        if (warned.count(name)) continue;
-        const auto [first, last] = writes_.equal_range(name);
-        const bool set_before = std::any_of(first, last, [&](const auto& w) {
-            return w.second.line < at.line || (w.second.line == at.line && w.second.column < at.column);
-        });
-        if (!set_before) {
+        const auto [found, fresh] = first_read.emplace(name, at);
+        if (!fresh && before(at, found->second)) found->second = at;
+    }
+    for (const auto& [name, at] : first_read) {
+        const auto written = first_write.find(name);
+        if (written == first_write.end() || !before(written->second, at))
             diagnostics_.warning(at, "variable " + name + " is used before it is set");
-            warned.insert(name);
-        }
     }
 }
 

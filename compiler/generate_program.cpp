@@ -116,7 +116,11 @@ GeneratedProgram CodeGenerator::run() {
 void CodeGenerator::line(std::size_t index) {
     const Line& l = program_.lines[index];
     code_.place(line_labels_[index]);
-    if (l.number) code_.store_immediate(wa::line_number, std::uint16_t(*l.number));
+    // a line of DATA, DIM and DEF FN cannot fail: it needs no line number
+    const bool has_code = std::any_of(l.statements.begin(), l.statements.end(), [](const Statement& s) {
+        return s.kind != Kind::data && s.kind != Kind::dim && s.kind != Kind::def_fn;
+    });
+    if (l.number && has_code) code_.store_immediate(wa::line_number, std::uint16_t(*l.number));
     statements(l.statements);
 }
 
@@ -240,30 +244,35 @@ void CodeGenerator::control_statement(const Statement& s) {
         if (a.type == ValueType::string) {
             // through a temporary string, so that each body keeps one owner
             const std::uint16_t temporary = data_.hidden(4);
-            code_.mov(Reg16::si, variable_address(a.name));
-            call(service::push_string_var);
-            code_.mov(Reg16::si, temporary);
-            call(service::assign_string);
-            code_.mov(Reg16::si, variable_address(b.name));
-            call(service::push_string_var);
-            code_.mov(Reg16::si, variable_address(a.name));
-            call(service::assign_string);
-            code_.mov(Reg16::si, temporary);
-            call(service::push_string_var);
-            code_.mov(Reg16::si, variable_address(b.name));
-            call(service::assign_string);
+            const auto move = [&](const Expression* from, const Expression* to) {
+                if (from) address(*from);
+                else code_.mov(Reg16::si, temporary);
+                call(service::push_string_var);
+                if (to) address(*to);
+                else code_.mov(Reg16::si, temporary);
+                call(service::assign_string);
+            };
+            move(&a, nullptr);
+            move(&b, &a);
+            move(nullptr, &b);
             code_.mov(Reg16::si, temporary);
             call(service::free_string_var);
             code_.store_immediate(temporary, 0);
             code_.store_immediate(std::uint16_t(temporary + 2), 0);
             return;
         }
-        const std::uint16_t pa = variable_address(a.name), pb = variable_address(b.name);
+        // SI = a, DI = b, then word by word
+        address(a);
+        code_.push(Reg16::si);
+        address(b);
+        code_.mov(Reg16::di, Reg16::si);
+        code_.pop(Reg16::si);
         for (std::size_t k = 0; k < value_bytes(a.type); k += 2) {
-            code_.load(Reg16::ax, std::uint16_t(pa + k));
-            code_.load(Reg16::bx, std::uint16_t(pb + k));
-            code_.store(std::uint16_t(pa + k), Reg16::bx);
-            code_.store(std::uint16_t(pb + k), Reg16::ax);
+            const auto at = std::int8_t(k);
+            code_.load_indirect(Reg16::ax, Reg16::si, at);
+            code_.load_indirect(Reg16::bx, Reg16::di, at);
+            code_.store_indirect(Reg16::si, at, Reg16::bx);
+            code_.store_indirect(Reg16::di, at, Reg16::ax);
         }
         return;
     }
