@@ -222,7 +222,7 @@ void Checker::call_service(Statement& s) {
         std::size_t required;
     };
     static const std::map<std::string, Signature, std::less<>> signatures = {
-        {"BEEP", {"", 0}}, {"CLS", {"", 0}}, {"LOCATE", {"nnn", 0}}, {"SCREEN", {"n", 1}}, {"KILL", {"s", 1}},
+        {"BEEP", {"", 0}}, {"CLS", {"", 0}}, {"TRON", {"", 0}}, {"TROFF", {"", 0}}, {"LOCATE", {"nnn", 0}}, {"SCREEN", {"n", 1}}, {"KILL", {"s", 1}},
         {"MKDIR", {"s", 1}}, {"CHDIR", {"s", 1}}, {"RMDIR", {"s", 1}}, {"POKE", {"nn", 2}}, {"OUT", {"nn", 2}},
         {"SOUND", {"nn", 2}}, {"PLAY", {"s", 1}}, {"RANDOMIZE", {"n", 0}}, {"CLEAR", {"nnn", 0}},
         {"RUN", {"s", 1}}, {"CHAIN", {"s", 1}}, {"CLOSE", {"nnnnnnnnnnnnnnnn", 0}}, {"FILES", {"s", 0}},
@@ -249,12 +249,15 @@ void Checker::call_service(Statement& s) {
         for (const auto& t : s.targets)
             if (t->kind != Expression::Kind::variable)
                 diagnostics_.error(t->position, "FIELD takes plain string variables");
+    if ((s.name == "GET" || s.name == "PUT") && !s.targets.empty() && s.operands.size() > 1)
+        diagnostics_.error(s.targets[0]->position, s.name + " of a string takes no record number: it is for binary files");
     const Signature& signature = signatures.at(s.name);
     if (s.operands.size() > signature.types.size() || s.operands.size() < signature.required) {
         diagnostics_.error(s.position, "wrong number of arguments for " + s.name);
         return;
     }
     for (std::size_t k = 0; k < s.operands.size(); ++k) {
+        if (!s.operands[k]) continue;  // a LOCATE coordinate left out
         if (signature.types[k] == 's') text(*s.operands[k]);
         else numeric(*s.operands[k]);
     }

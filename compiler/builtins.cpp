@@ -53,6 +53,7 @@ const std::vector<Builtin>& builtins() {
         {"INKEY$", T::string, {}, 0},
         {"INPUT$", T::string, {P::number, P::number}, 1},
         {"CSRLIN", T::integer, {}, 0},
+        {"INSTAT", T::integer, {}, 0},
         {"POS", T::integer, {P::number}, 1},
         {"SCREEN", T::integer, {P::number, P::number}, 2},
         {"POINT", T::integer, {P::number, P::number}, 2},

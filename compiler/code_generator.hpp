@@ -115,6 +115,7 @@ private:
     std::map<const Statement*, ForStorage> for_storage_;
     std::vector<std::size_t> data_item_of_line_;  // first DATA item at or after each line
     bool tracks_resume_ = false;
+    std::uint16_t trace_flag_ = 0;  // nonzero while TRON is on; 0 = the program has no TRON
     std::uint16_t resume_at_ = 0, resume_next_ = 0;
     // DEF FN parameters in scope while a function body is expanded: name -> storage.
     std::vector<std::map<std::string, std::uint16_t>> parameter_scopes_;

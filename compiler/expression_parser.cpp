@@ -74,7 +74,7 @@ bool is_keyword(std::string_view word) {
         "OPEN", "OPTION", "OR", "OUT", "PLAY", "POKE", "PRESET", "PRINT", "PSET", "PUT", "RANDOMIZE", "READ",
         "REM", "RESTORE", "RESUME", "RETURN", "RMDIR", "RSET", "RUN", "SEEK", "SEG", "SOUND", "SPC", "STEP",
         "STOP", "SWAP", "TAB", "THEN", "TO", "USING", "WEND", "WHILE", "WRITE", "XOR", "APPEND", "OUTPUT",
-        "RANDOM", "BINARY", "LEN", "FN",
+        "RANDOM", "BINARY", "LEN", "FN", "TRON", "TROFF",
     };
     return keywords.count(word) > 0 || find_builtin(word) != nullptr;
 }

@@ -88,6 +88,7 @@ void CodeGenerator::builtin(const Expression& e) {
     static const std::pair<const char*, std::uint8_t> without_arguments[] = {
         {"INKEY$", service::inkey}, {"DATE$", service::date_str}, {"TIME$", service::time_str},
         {"COMMAND$", service::command_str}, {"CSRLIN", service::csrlin}, {"POS", service::pos},
+        {"INSTAT", service::instat},
         {"RND", service::rnd},
     };
     for (const auto& [name, number] : without_arguments)

@@ -48,7 +48,7 @@ bool CodeGenerator::uses_machine_stack(const Expression& e) const {
 
 bool CodeGenerator::statement_uses_machine_stack(const Statement& s) const {
     for (const auto& e : s.operands)
-        if (uses_machine_stack(*e)) return true;
+        if (e && uses_machine_stack(*e)) return true;
     // a long target keeps its address on the stack while the value is converted
     for (const auto& e : s.targets)
         if (e->kind == EKind::element || e->type == ValueType::long_integer || uses_machine_stack(*e)) return true;

@@ -297,7 +297,7 @@ void CodeGenerator::simple_statement(const Statement& s) {
     if (n == "LOCATE") {
         // a coordinate left out is 8000h: the library keeps it
         const auto coordinate = [&](std::size_t k) {
-            if (s.operands.size() > k) integer(arg(k));
+            if (s.operands.size() > k && s.operands[k]) integer(arg(k));
             else code_.mov(Reg16::ax, 0x8000);
         };
         coordinate(0);
@@ -305,7 +305,7 @@ void CodeGenerator::simple_statement(const Statement& s) {
         coordinate(1);
         code_.pop(Reg16::bx);
         call(service::locate);
-        if (s.operands.size() > 2) {
+        if (s.operands.size() > 2 && s.operands[2]) {
             integer(arg(2));
             call(service::set_cursor_visible);
         }
@@ -359,6 +359,27 @@ void CodeGenerator::simple_statement(const Statement& s) {
         if (s.operands.size() > 3) integer(arg(3));
         else code_.mov(Reg16::ax, 0);
         call(service::open);
+        return;
+    }
+    if ((n == "GET" || n == "PUT") && !s.targets.empty()) {
+        // binary files: GET reads as many bytes as the variable holds, PUT writes the string
+        if (n == "GET") {
+            string(*s.targets[0]);
+            call(service::len);
+            code_.push(Reg16::ax);
+            select_channel(arg(0));
+            code_.pop(Reg16::ax);
+            call(service::get_bytes);
+            store_string(*s.targets[0]);
+        } else {
+            string(*s.targets[0]);
+            select_channel(arg(0));
+            call(service::put_bytes);
+        }
+        return;
+    }
+    if (n == "TRON" || n == "TROFF") {
+        code_.store_immediate(trace_flag_, n == "TRON" ? 1 : 0);
         return;
     }
     if (n == "GET" || n == "PUT") {

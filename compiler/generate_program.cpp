@@ -30,7 +30,7 @@ void each_statement(const Program& program, const Visit& visit) {
 }
 
 std::size_t hidden_bytes(const Program& program) {
-    std::size_t bytes = 4;  // where RESUME and RESUME NEXT go on
+    std::size_t bytes = 6;  // where RESUME and RESUME NEXT go on, and the TRON flag
     each_statement(program, [&](const Statement& s) {
         if (s.kind == Kind::for_loop) bytes += for_storage_bytes;
         if (s.kind == Kind::def_fn) bytes += 8 * s.parameters.size();
@@ -88,6 +88,9 @@ GeneratedProgram CodeGenerator::run() {
             for (const auto& p : s.parameters) storage.push_back(data_.hidden(8));
         }
     });
+    each_statement(program_, [&](const Statement& s) {
+        if (s.kind == Kind::call_service && s.name == "TRON" && trace_flag_ == 0) trace_flag_ = data_.hidden(2);
+    });
     if (tracks_resume_) {
         resume_at_ = data_.hidden(2);
         resume_next_ = data_.hidden(2);
@@ -120,7 +123,19 @@ void CodeGenerator::line(std::size_t index) {
     const bool has_code = std::any_of(l.statements.begin(), l.statements.end(), [](const Statement& s) {
         return s.kind != Kind::data && s.kind != Kind::dim && s.kind != Kind::def_fn;
     });
-    if (l.number && has_code) code_.store_immediate(wa::line_number, std::uint16_t(*l.number));
+    if (l.number && has_code) {
+        code_.store_immediate(wa::line_number, std::uint16_t(*l.number));
+        if (trace_flag_ != 0) {
+            // while TRON is on every numbered line shows its number
+            const Label untraced = code_.new_label();
+            code_.load(Reg16::ax, trace_flag_);
+            code_.alu(Alu::or_, Reg16::ax, Reg16::ax);
+            code_.jcc(Condition::equal, untraced);
+            call(service::trace_line);
+            code_.word(std::uint16_t(*l.number));
+            code_.place(untraced);
+        }
+    }
     statements(l.statements);
 }
 

@@ -13,8 +13,8 @@ using Kind = Statement::Kind;
 
 // Statements made of a keyword and a plain list of arguments; a leading '#' marks a channel.
 const std::set<std::string_view> plain_statements = {
-    "BEEP", "CLS", "LOCATE", "SCREEN", "KILL", "MKDIR", "CHDIR", "RMDIR", "POKE", "OUT", "SOUND", "PLAY",
-    "RANDOMIZE", "CLEAR", "RUN", "CHAIN", "CLOSE", "FILES", "GET", "PUT", "SEEK", "REG",
+    "BEEP", "CLS", "SCREEN", "KILL", "MKDIR", "CHDIR", "RMDIR", "POKE", "OUT", "SOUND", "PLAY",
+    "RANDOMIZE", "CLEAR", "RUN", "CHAIN", "CLOSE", "FILES", "SEEK", "REG", "TRON", "TROFF",
 };
 
 class Parser {
@@ -327,6 +327,28 @@ void Parser::keyword_statement(const std::string& word, Statement& s, Statements
             s.operands.push_back(expressions_.expression());
             tokens_.expect_word("AS");
             s.targets.push_back(expressions_.target());
+        }
+        return;
+    }
+    if (word == "LOCATE") {
+        // LOCATE [row] [, [column] [, cursor]]: a coordinate left out stays null
+        s.kind = Kind::call_service;
+        s.name = word;
+        if (tokens_.at_statement_end()) return;
+        do {
+            if (tokens_.peek().is_symbol(",") || tokens_.at_statement_end()) s.operands.push_back(nullptr);
+            else s.operands.push_back(expressions_.expression());
+        } while (tokens_.accept_symbol(","));
+        return;
+    }
+    if (word == "GET" || word == "PUT") {
+        // GET #f [, record]   GET #f, , v$ (as many bytes of a binary file as v$ is long)
+        s.kind = Kind::call_service;
+        s.name = word;
+        channel(s);
+        if (tokens_.accept_symbol(",")) {
+            if (!tokens_.peek().is_symbol(",")) s.operands.push_back(expressions_.expression());
+            if (tokens_.accept_symbol(",")) s.targets.push_back(expressions_.target());
         }
         return;
     }
