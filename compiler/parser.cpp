@@ -39,7 +39,7 @@ private:
                 diagnostics().error(n.position, "a line number is a whole number");
             else if (n.number < 0 || n.number > 65529)
                 diagnostics().error(n.position, "line number out of range (0 to 65529)");
-            l.number = long(n.number);
+            else l.number = long(n.number);
         } else if (tokens_.peek().kind == TokenKind::word && tokens_.peek(1).is_symbol(":") &&
                    !is_keyword(tokens_.peek().text)) {
             l.label = tokens_.next().text;
