@@ -78,11 +78,11 @@ bool Machine::take_pending_interrupt(std::uint8_t& number) {
     for (unsigned n = 0; n < pending_interrupts_.size(); ++n) {
         if (!pending_interrupts_[n]) continue;
         pending_interrupts_[n] = false;
-        if (pending_interrupts_.none()) attention_ &= std::uint8_t(~attention::interrupt_requested);
+        if (pending_interrupts_.none()) set_attention(std::uint8_t(attention_ & ~attention::interrupt_requested));
         number = std::uint8_t(n);
         return true;
     }
-    attention_ &= std::uint8_t(~attention::interrupt_requested);
+    set_attention(std::uint8_t(attention_ & ~attention::interrupt_requested));
     return false;
 }
 
@@ -98,11 +98,8 @@ bool Machine::accept_interrupts() {
 }
 
 void Machine::wait_for_interrupt() {
-    if (!regs_.test(flag::interrupt)) throw MachineFault("the processor halted with interrupts off");
-    while (!accept_interrupts()) {
-        if (!uart_->may_interrupt()) throw RunEnded{};
-        uart_->wait(std::chrono::milliseconds(10));
-    }
+    halt();
+    accept_interrupts();
 }
 
 Machine::~Machine() = default;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cpu/cpu.hpp"
 #include "platform/devices/keyboard_queue.hpp"
 #include "platform/devices/lcd.hpp"
 #include "platform/devices/speaker.hpp"
@@ -67,7 +68,7 @@ struct ProgramTermination {
     std::uint16_t psp_seg = 0;
 };
 
-class Machine {
+class Machine : private CpuHost {
 public:
     explicit Machine(MachineConfig config = {});
     ~Machine();
@@ -92,27 +93,14 @@ public:
         regs_.sp = std::uint16_t(regs_.sp + 2);
         return value;
     }
-    // INT n: push FLAGS, CS, IP; clear IF and TF; jump through the vector
-    // (The frame is written as one: the same words at the same places.)
+    // INT n: push FLAGS, CS, IP; clear IF and TF; jump through the vector.
     // Answers where it went.
     [[gnu::always_inline]] FarPtr interrupt(std::uint8_t number) {
-        const auto frame = std::uint16_t(regs_.sp - 6);
-        memory_->write_words(regs_.ss, frame, regs_.ip, regs_.cs, regs_.flags);
-        regs_.sp = frame;
-        regs_.flags = std::uint16_t(regs_.flags & ~(flag::interrupt | flag::trap));
-        const FarPtr target = vector(number);
-        regs_.cs = target.segment;
-        regs_.ip = target.offset;
-        return target;
+        cpu_.interrupt(number);
+        return {regs_.ip, regs_.cs};
     }
     // IRET: pop IP, CS, FLAGS
-    void iret() {
-        const auto frame = memory_->read_words<3>(regs_.ss, regs_.sp);
-        regs_.ip = frame[0];
-        regs_.cs = frame[1];
-        regs_.flags = std::uint16_t(frame[2] | flag::fixed_ones);
-        regs_.sp = std::uint16_t(regs_.sp + 6);
-    }
+    void iret() { cpu_.iret(); }
     void far_return(std::uint16_t discard);  // RETF n: pop IP, CS, then drop n bytes
     FarPtr vector(std::uint8_t number) const { return memory_->read_far(0, std::uint16_t(number * 4)); }
     void set_vector(std::uint8_t number, FarPtr target) { memory_->write_far(0, std::uint16_t(number * 4), target); }
@@ -120,7 +108,7 @@ public:
     // Executes guest code from CS:IP until a host routine asks it to stop
     // (the stop entry does; its escape may stand anywhere in guest memory).
     void run();
-    void request_stop() { stop_requested_ = true; }
+    void request_stop() { cpu_.request_stop(); }
     // run() for guest code that starts with the instruction INT `number` at
     // CS:IP, as host code places it: the first and last steps are taken here
     // when the handler is a host routine that returns to a stop escape and
@@ -141,8 +129,21 @@ public:
     // straight on to another one (the library's dispatcher to a service) may
     // then run it at once, as run() would next.
     bool boundary_quiet() const {
-        return attention_ == 0 || (attention_ == attention::interrupt_requested && !regs_.test(flag::interrupt));
+        return cpu_.boundary_only_host() &&
+               (attention_ == 0 || (attention_ == attention::interrupt_requested && !regs_.test(flag::interrupt)));
     }
+    // The processor core and what it has executed.
+    Cpu& cpu() { return cpu_; }
+    std::uint64_t instructions_executed() const { return cpu_.instructions_executed(); }
+    // Called between instructions about every `instructions` instructions,
+    // and while the machine waits for an interrupt: a front end keeps its
+    // time limit and its leave key there (by throwing), whatever the
+    // program does.
+    void set_host_poll(std::function<void()> poll, std::uint64_t instructions = default_poll_instructions) {
+        host_poll_ = std::move(poll);
+        cpu_.set_poll_interval(host_poll_ ? instructions : 0);
+    }
+    static constexpr std::uint64_t default_poll_instructions = 1 << 20;
     FarPtr stop_address() const { return stop_address_; }
 
     // The ROM segment: a host routine placed at a fresh ROM address, followed
@@ -199,12 +200,12 @@ public:
     // and ends the run (RunEnded) when no device can ever interrupt.
     void request_interrupt(std::uint8_t number) {
         pending_interrupts_[number] = true;
-        attention_ |= attention::interrupt_requested;
+        set_attention(std::uint8_t(attention_ | attention::interrupt_requested));
     }
     bool accept_interrupts();  // true when one was taken
     // COM1 tells whether its receive interrupt is on: only then is it polled between instructions.
     void set_serial_polling(bool on) {
-        attention_ = std::uint8_t(on ? attention_ | attention::serial_polling : attention_ & ~attention::serial_polling);
+        set_attention(std::uint8_t(on ? attention_ | attention::serial_polling : attention_ & ~attention::serial_polling));
     }
     void wait_for_interrupt();
 
@@ -215,9 +216,23 @@ public:
     static constexpr std::uint8_t iret_tail[] = {0xCF};
 
 private:
+    // What the processor core asks of the machine.
+    void host_routine(HostEntryId id) override { host_entries_.call(id, *this); }
+    std::uint8_t port_in(std::uint16_t port) override;
+    void port_out(std::uint16_t port, std::uint8_t value) override;
+    void halt() override;
+    void at_boundary() override;
+    bool interrupt_waiting() override {
+        return (attention_ & attention::interrupt_requested) && regs_.test(flag::interrupt);
+    }
+    void poll() override {
+        if (host_poll_) host_poll_();
+    }
+
     // A host escape at CS:IP whose id is `id`: IP moves behind it and its routine runs.
     void enter_host_escape(HostEntryId id) {
         regs_.ip = std::uint16_t(regs_.ip + host_escape_size);
+        cpu_.count_instructions(1);
         host_entries_.call(id, *this);
     }
     // After an INT: the host escape at `handler` runs at once, and the IRET
@@ -229,17 +244,20 @@ private:
     // the answer is true; run() carries on from wherever CS:IP then stand.
     bool run_int_instruction(std::uint8_t number) {
         regs_.ip = std::uint16_t(regs_.ip + 2);
+        cpu_.count_instructions(1);
         return run_host_handler(interrupt(number));
     }
+    bool stop_taken() { return cpu_.take_stop(); }
     FarPtr place_rom_escape(HostEntryId id, std::span<const std::uint8_t> tail);
 
     MachineConfig config_;
     std::unique_ptr<Memory> memory_ = std::make_unique<Memory>();
     Registers regs_;
+    Cpu cpu_{*memory_, regs_, *this};
+    std::function<void()> host_poll_;
     HostEntries host_entries_;
     std::uint16_t rom_next_offset_ = 0;
     FarPtr stop_address_;
-    bool stop_requested_ = false;
     std::vector<std::uint8_t> transcript_;
     std::vector<std::function<void(std::uint8_t)>> console_listeners_;
     TextConsole text_console_;
@@ -263,6 +281,10 @@ private:
         static constexpr std::uint8_t serial_polling = 2;
     };
     std::uint8_t attention_ = 0;
+    void set_attention(std::uint8_t attention) {
+        attention_ = attention;
+        cpu_.set_host_attention(attention != 0);
+    }
     std::unique_ptr<IoBus> io_;
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<Printer> printer_;

@@ -16,12 +16,19 @@ constexpr std::uint16_t direction = 0x0400;
 constexpr std::uint16_t overflow = 0x0800;
 // Bits 12..15 read as ones on the 8086, bit 1 always reads as one.
 constexpr std::uint16_t fixed_ones = 0xF002;
+// The flags an instruction's result sets.
+constexpr std::uint16_t status = carry | parity | auxiliary | zero | sign | overflow;
+// The bits of FLAGS that hold state: the others read as their fixed values.
+constexpr std::uint16_t defined = status | trap | interrupt | direction;
 }  // namespace flag
 
+// The fields stand in the order of the instructions' register numbers (AX,
+// CX, DX, BX, SP, BP, SI, DI; ES, CS, SS, DS), so that the processor core
+// reaches a register named by an instruction through its number.
 struct Registers {
-    std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
-    std::uint16_t si = 0, di = 0, bp = 0, sp = 0;
-    std::uint16_t cs = 0, ds = 0, es = 0, ss = 0;
+    std::uint16_t ax = 0, cx = 0, dx = 0, bx = 0;
+    std::uint16_t sp = 0, bp = 0, si = 0, di = 0;
+    std::uint16_t es = 0, cs = 0, ss = 0, ds = 0;
     std::uint16_t ip = 0;
     std::uint16_t flags = flag::fixed_ones | flag::interrupt;
 

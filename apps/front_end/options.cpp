@@ -8,16 +8,29 @@ namespace {
 bool takes_value(const std::string& option) {
     static const char* const with_value[] = {"--keyboard", "--card",    "--drive",  "--keys",   "--keymap",
                                              "--screen",   "--png",     "--transcript", "--printer", "--serial",
-                                             "--library",  "--edition"};
+                                             "--library",  "--edition", "--timeout"};
     for (const char* name : with_value)
         if (option == name) return true;
     return false;
+}
+
+double parse_seconds(const std::string& value) {
+    std::size_t used = 0;
+    double seconds = -1;
+    try {
+        seconds = std::stod(value, &used);
+    } catch (const std::exception&) {
+    }
+    if (used != value.size() || !(seconds > 0) || seconds > 1e9)
+        throw UsageError("--timeout takes a number of seconds above 0, not " + value);
+    return seconds;
 }
 }  // namespace
 
 Options parse_options(Command command, const std::vector<std::string>& arguments) {
     Options options;
     const bool stakulus = command == Command::stakulus;
+    options.command_name = stakulus ? "stakulus" : "palmtop";
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string word = arguments[i];
         if (!options.programs.empty() || word.empty() || word[0] != '-' || word == "-") {
@@ -75,6 +88,8 @@ Options parse_options(Command command, const std::vector<std::string>& arguments
         } else if (word == "--edition" && stakulus) {
             if (value != "2.01" && value != "1.1") throw UsageError("--edition takes 2.01 or 1.1, not " + value);
             options.edition = value;
+        } else if (word == "--timeout") {
+            options.timeout_seconds = parse_seconds(value);
         } else {
             throw UsageError("unknown option " + word);
         }
@@ -96,6 +111,8 @@ std::string usage_text(Command command) {
         "  --transcript FILE|-    every character the console receives, as UTF-8\n"
         "  --printer FILE         attach a printer that appends to FILE\n"
         "  --serial pty|loop|IN,OUT  connect the serial port\n"
+        "  --timeout SECONDS      end a run that has not ended by then, exit code 124\n"
+        "                         (default 60 with --headless, none in the terminal)\n"
         "  --help, --version\n";
     if (command == Command::stakulus)
         return "usage: stakulus [options]\n"

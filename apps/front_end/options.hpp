@@ -9,6 +9,7 @@
 namespace apps {
 
 struct Options {
+    std::string command_name;          // palmtop or stakulus, for messages
     std::uint8_t keyboard_layout = 0;  // --keyboard en|de
     std::string card;                  // --card PATH
     std::string drive_c;               // --drive C=DIR
@@ -22,6 +23,7 @@ struct Options {
     std::string serial;                // --serial pty|loop|IN,OUT
     bool library_on_card = false;      // --library card (stakulus)
     std::string edition = "2.01";      // --edition 2.01|1.1 (stakulus)
+    std::optional<double> timeout_seconds;  // --timeout SECONDS; unset: 60 headless, none in the terminal UI
     bool help = false;
     bool version = false;
     std::vector<std::string> programs;  // palmtop: the words behind the options, programs and their tails

@@ -1,5 +1,6 @@
 #include "apps/front_end/session.hpp"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -76,15 +77,32 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
         if (waiting) throw platform::RunEnded{};
     });
 
-    std::uint16_t return_code = 0;
+    // A program that never looks for a key still ends at the time limit, and
+    // the terminal's leave key still works.
+    struct TimedOut {};
+    const double limit = options.timeout_seconds.value_or(options.headless ? default_headless_timeout_seconds : 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+    machine.set_host_poll([&] {
+        if (limit > 0 && std::chrono::steady_clock::now() >= deadline) throw TimedOut{};
+        if (terminal) terminal->look_at_keyboard();
+    });
+
+    int exit_code = 0;
     bool ended_by_program = true;
+    bool timed_out = false;
     try {
-        return_code = system.run(commands);
+        exit_code = system.run(commands);
     } catch (const platform::RunEnded&) {
         ended_by_program = false;
     } catch (const TerminalUi::LeaveRequested&) {
         ended_by_program = false;
+    } catch (const TimedOut&) {
+        ended_by_program = false;
+        timed_out = true;
+        exit_code = timed_out_exit_code;
     }
+    machine.set_host_poll({});
+    const std::uint16_t return_code = std::uint16_t(exit_code);
     if (terminal && ended_by_program && look.hold_last_screen) terminal->show_end(return_code);
     machine.set_no_key_handler({});
     terminal.reset();
@@ -93,7 +111,8 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
 
     if (!options.screen.empty()) screen_out().write(platform::screen_dump(machine.lcd()));
     if (!options.png.empty()) platform::write_lcd_png(machine.lcd(), options.png);
-    return return_code;
+    if (timed_out) std::fprintf(stderr, "%s: the run did not end within %g seconds (--timeout)\n", options.command_name.c_str(), limit);
+    return exit_code;
 }
 
 int report_failure(const char* command, const std::exception& failure) {

@@ -23,7 +23,11 @@ struct TerminalLook {
     bool hold_last_screen = true;     // after the programs end, keep the screen until a key
 };
 
-// Runs `commands`; returns the process exit code (the last DOS return code).
+constexpr double default_headless_timeout_seconds = 60;
+constexpr int timed_out_exit_code = 124;
+
+// Runs `commands`; returns the process exit code (the last DOS return code,
+// or timed_out_exit_code).
 int run_session(const Options& options, PalmtopSystem& system, const std::vector<PalmtopSystem::Command>& commands,
                 const TerminalLook& look = {});
 

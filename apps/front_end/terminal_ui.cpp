@@ -64,6 +64,7 @@ TerminalUi::~TerminalUi() {
 }
 
 void TerminalUi::draw() {
+    last_drawn_ = std::chrono::steady_clock::now();
     const platform::Lcd& lcd = machine_.lcd();
     const bool graphics = lcd.mode() == platform::Lcd::Mode::graphics;
     const int inner_columns = graphics ? braille_columns : lcd_columns;
@@ -158,6 +159,17 @@ std::optional<std::uint16_t> TerminalUi::palmtop_key(int curses_status, std::uin
 void TerminalUi::wait_for_keys(bool blocking) {
     draw();
     timeout(blocking ? -1 : poll_wait_ms);
+    take_keys();
+}
+
+void TerminalUi::look_at_keyboard() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_drawn_ >= busy_draw_interval) draw();
+    timeout(0);
+    take_keys();
+}
+
+void TerminalUi::take_keys() {
     for (;;) {
         wint_t key_code = 0;
         const int status = get_wch(&key_code);

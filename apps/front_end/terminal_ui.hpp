@@ -6,6 +6,7 @@
 // waits a few milliseconds, so an idle program does not burn a core; a
 // blocking read waits for a key).  The terminal is restored on every way
 // out: the object's end, the leave key, SIGTERM and fatal signals.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -50,6 +51,9 @@ public:
     // Draws the screen and reads what the user typed: a blocking read waits
     // for a key, a poll only a few milliseconds.
     void wait_for_keys(bool blocking);
+    // While a program runs without looking for keys: what was typed so far is
+    // queued (Ctrl-] leaves), and the screen is drawn now and then.
+    void look_at_keyboard();
     // The last screen with a line saying the programs have ended; waits for a key.
     void show_end(std::uint16_t return_code);
 
@@ -57,8 +61,12 @@ public:
     static std::optional<std::uint16_t> palmtop_key(int curses_status, std::uint32_t key);
 
 private:
+    // Reads what the terminal has (as long as timeout() lets it wait) into the keyboard queue.
+    void take_keys();
+    static constexpr std::chrono::milliseconds busy_draw_interval{50};
 
     platform::Machine& machine_;
+    std::chrono::steady_clock::time_point last_drawn_;
     ::screen* screen_ = nullptr;  // the curses screen made for given streams
     Keymap keymap_;
     std::vector<std::string> legend_;

@@ -106,3 +106,16 @@ TEST(PalmtopCommand, TextThatTheHostCannotTakeEndsTheRunWithOneLine) {
     EXPECT_EQ(to_standard_output.exit_code, 1);
     EXPECT_EQ(to_standard_output.output, "palmtop: cannot write the standard output: No space left on device\n");
 }
+
+TEST(PalmtopCommand, AProgramInAnEndlessLoopEndsAtTheTimeLimitWithExitCode124) {
+    const std::string folder = ::testing::TempDir() + "endless-" + std::to_string(::getpid());
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/LOOP.COM", std::ios::binary) << "\xEB\xFE";  // jmp $
+    const auto result =
+        run_command_line(app_path("palmtop") + " --headless --timeout 0.3 --drive C=" + folder + " LOOP 2>&1");
+    EXPECT_EQ(result.exit_code, 124);
+    EXPECT_EQ(result.output, "palmtop: the run did not end within 0.3 seconds (--timeout)\n");
+    const auto bad = run_command_line(app_path("palmtop") + " --headless --timeout 0 KTRUN 2>/dev/null");
+    EXPECT_EQ(bad.exit_code, 2);
+    std::filesystem::remove_all(folder);
+}

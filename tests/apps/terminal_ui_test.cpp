@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -98,4 +100,18 @@ TEST(TerminalUi, ADumpWaitsUntilTheTerminalIsGivenBack) {
     EXPECT_EQ(lines[0], " DEGREE │              │5│             0") << tmux.screen();
     EXPECT_EQ(lines[4], "                      2│1│             0") << tmux.screen();
     EXPECT_EQ(lines[8], "exited=0") << tmux.screen();
+}
+
+TEST(TerminalUi, TheLeaveKeyEndsAProgramThatNeverLooksForAKey) {
+    if (!tmux_present()) GTEST_SKIP() << "tmux is not installed";
+    const std::string folder = ::testing::TempDir() + "busy-" + std::to_string(::getpid());
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/LOOP.COM", std::ios::binary) << "\xEB\xFE";  // jmp $
+    Tmux tmux(app_path("palmtop") + " --drive C=" + folder + " LOOP; echo exited=$?; sleep 5");
+    ASSERT_TRUE(tmux.wait_for("Ctrl-]")) << tmux.screen();
+    const auto pressed = std::chrono::steady_clock::now();
+    tmux.keys("C-]");
+    EXPECT_TRUE(tmux.wait_for("exited=0")) << tmux.screen();
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(1));
+    std::filesystem::remove_all(folder);
 }

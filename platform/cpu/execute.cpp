@@ -1,0 +1,567 @@
+// Decoding and executing one instruction.  The instruction's bytes are read
+// as one window of eight bytes at the opcode (no 8086 instruction is longer
+// without its prefixes); IP moves behind the instruction before it acts, so
+// that pushed return addresses and the prefetch queue see the next one.
+#include <cstdio>
+
+#include "platform/cpu/alu.hpp"
+#include "platform/cpu/cpu.hpp"
+#include "platform/cpu/prefixes.hpp"
+#include "platform/cpu/decimal_adjust.hpp"
+#include "platform/machine_fault.hpp"
+
+namespace platform {
+
+namespace {
+constexpr std::uint8_t byte_at(std::uint64_t window, unsigned k) { return std::uint8_t(window >> (8 * k)); }
+constexpr std::uint16_t word_at(std::uint64_t window, unsigned k) { return std::uint16_t(window >> (8 * k)); }
+
+// The sixteen conditions of the conditional jumps, by the opcode's low nibble.
+bool condition(std::uint16_t flags, unsigned code) {
+    const bool cf = flags & flag::carry, zf = flags & flag::zero, sf = flags & flag::sign;
+    const bool of = flags & flag::overflow, pf = flags & flag::parity;
+    bool holds = false;
+    switch ((code >> 1) & 7) {
+    case 0: holds = of; break;
+    case 1: holds = cf; break;
+    case 2: holds = zf; break;
+    case 3: holds = cf || zf; break;
+    case 4: holds = sf; break;
+    case 5: holds = pf; break;
+    case 6: holds = sf != of; break;
+    default: holds = zf || sf != of; break;
+    }
+    return (code & 1) ? !holds : holds;
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void undefined_opcode(std::uint16_t cs, std::uint16_t ip, std::uint8_t opcode,
+                                                             std::uint8_t modrm) {
+    char text[96];
+    std::snprintf(text, sizeof text, "the processor cannot execute %02X %02X at %04X:%04X", opcode, modrm, cs, ip);
+    throw MachineFault(text);
+}
+}  // namespace
+
+[[gnu::always_inline]] inline Cpu::Operand Cpu::decode_modrm(std::uint64_t window, unsigned& length, const Prefixes& prefixes) {
+    const std::uint8_t modrm = byte_at(window, length++);
+    Operand op;
+    op.reg = std::uint8_t((modrm >> 3) & 7);
+    op.rm = std::uint8_t(modrm & 7);
+    const unsigned mod = modrm >> 6;
+    if (mod == 3) {
+        op.is_register = true;
+        return op;
+    }
+    // The registers each r/m adds up (8: none), and whether BP makes SS the segment.
+    struct AddressForm {
+        std::uint8_t base, index;
+        bool stack;
+    };
+    static constexpr AddressForm forms[8] = {{3, 6, false}, {3, 7, false}, {5, 6, true}, {5, 7, true},
+                                             {6, 8, false}, {7, 8, false}, {5, 8, true}, {3, 8, false}};
+    const AddressForm form = forms[op.rm];
+    std::uint16_t offset = 0;
+    bool stack = form.stack;
+    if (mod == 0 && op.rm == 6) {  // a direct offset
+        offset = word_at(window, length);
+        length += 2;
+        stack = false;
+    } else {
+        offset = std::uint16_t(reg16(form.base) + (form.index < 8 ? reg16(form.index) : 0));
+        // mod 1: a signed byte, mod 2: a word
+        offset = std::uint16_t(offset + (mod == 1 ? std::uint16_t(std::int8_t(byte_at(window, length)))
+                                                  : mod == 2 ? word_at(window, length) : 0));
+        length += mod;
+    }
+    op.segment = prefixes.segment_or(*this, stack ? regs_.ss : regs_.ds);
+    op.offset = offset;
+    last_offset_ = offset;
+    return op;
+}
+
+[[gnu::always_inline]] inline void Cpu::execute_inline() {
+    ++instructions_;
+    Prefixes prefixes;
+    std::uint64_t window = fetch_window();
+    while (Prefixes::is_prefix(byte_at(window, 0))) [[unlikely]] {
+        prefixes.take(byte_at(window, 0));
+        regs_.ip = std::uint16_t(regs_.ip + 1);
+        window = fetch_window();
+    }
+    const std::uint16_t opcode_ip = regs_.ip;
+    const std::uint8_t opcode = byte_at(window, 0);
+    unsigned length = 1;
+    const auto next = [&] { regs_.ip = std::uint16_t(opcode_ip + length); };
+    auto& flags = regs_.flags;
+
+    // The ALU instructions 00h-3Dh: operation in bits 3..5, form in bits 0..2.
+    if (opcode < 0x40 && (opcode & 7) < 6) {
+        const unsigned operation = opcode >> 3;
+        switch (opcode & 7) {
+        case 0: {
+            const Operand m = decode_modrm(window, length, prefixes);
+            next();
+            const auto r = alu::operate<std::uint8_t>(operation, flags, get8(m), reg8(m.reg));
+            if (alu::writes_result(operation)) put8(m, r);
+            return;
+        }
+        case 1: {
+            const Operand m = decode_modrm(window, length, prefixes);
+            next();
+            const auto r = alu::operate<std::uint16_t>(operation, flags, get16(m), reg16(m.reg));
+            if (alu::writes_result(operation)) put16(m, r);
+            return;
+        }
+        case 2: {
+            const Operand m = decode_modrm(window, length, prefixes);
+            next();
+            reg8(m.reg) = alu::operate<std::uint8_t>(operation, flags, reg8(m.reg), get8(m));
+            return;
+        }
+        case 3: {
+            const Operand m = decode_modrm(window, length, prefixes);
+            next();
+            reg16(m.reg) = alu::operate<std::uint16_t>(operation, flags, reg16(m.reg), get16(m));
+            return;
+        }
+        case 4:
+            length = 2;
+            next();
+            regs_.set_al(alu::operate<std::uint8_t>(operation, flags, regs_.al(), byte_at(window, 1)));
+            return;
+        default:
+            length = 3;
+            next();
+            regs_.ax = alu::operate<std::uint16_t>(operation, flags, regs_.ax, word_at(window, 1));
+            return;
+        }
+    }
+
+    switch (opcode) {
+    case 0x06: case 0x0E: case 0x16: case 0x1E:  // push sreg
+        next();
+        push(sreg(opcode >> 3));
+        return;
+    case 0x07: case 0x0F: case 0x17: case 0x1F:  // pop sreg (0Fh pops CS)
+        next();
+        load_segment(opcode >> 3, pop());
+        if (opcode == 0x0F) flush_prefetch();
+        return;
+    case 0x27: next(); decimal_adjust_after_addition(regs_); return;
+    case 0x2F: next(); decimal_adjust_after_subtraction(regs_); return;
+    case 0x37: next(); ascii_adjust_after_addition(regs_); return;
+    case 0x3F: next(); ascii_adjust_after_subtraction(regs_); return;
+
+    case 0x40: case 0x41: case 0x42: case 0x43: case 0x44: case 0x45: case 0x46: case 0x47:
+        next();
+        reg16(opcode) = alu::increment<std::uint16_t>(flags, reg16(opcode));
+        return;
+    case 0x48: case 0x49: case 0x4A: case 0x4B: case 0x4C: case 0x4D: case 0x4E: case 0x4F:
+        next();
+        reg16(opcode) = alu::decrement<std::uint16_t>(flags, reg16(opcode));
+        return;
+    case 0x50: case 0x51: case 0x52: case 0x53: case 0x54: case 0x55: case 0x56: case 0x57:
+        // PUSH SP pushes the value SP has after the decrement.
+        next();
+        regs_.sp = std::uint16_t(regs_.sp - 2);
+        write16(regs_.ss, regs_.sp, reg16(opcode));
+        return;
+    case 0x58: case 0x59: case 0x5A: case 0x5B: case 0x5C: case 0x5D: case 0x5E: case 0x5F: {
+        next();
+        const std::uint16_t value = pop();
+        reg16(opcode) = value;
+        return;
+    }
+
+    // 60h-6Fh decode as 70h-7Fh.
+    case 0x60: case 0x61: case 0x62: case 0x63: case 0x64: case 0x65: case 0x66: case 0x67:
+    case 0x68: case 0x69: case 0x6A: case 0x6B: case 0x6C: case 0x6D: case 0x6E: case 0x6F:
+    case 0x70: case 0x71: case 0x72: case 0x73: case 0x74: case 0x75: case 0x76: case 0x77:
+    case 0x78: case 0x79: case 0x7A: case 0x7B: case 0x7C: case 0x7D: case 0x7E: case 0x7F:
+        length = 2;
+        next();
+        if (condition(flags, opcode & 0x0F)) jump_near(std::uint16_t(regs_.ip + std::int8_t(byte_at(window, 1))));
+        return;
+
+    case 0x80: case 0x81: case 0x82: case 0x83: {  // group 1: ALU operation on r/m with an immediate
+        const Operand m = decode_modrm(window, length, prefixes);
+        if (opcode == 0x81) {
+            const std::uint16_t imm = word_at(window, length);
+            length += 2;
+            next();
+            const auto r = alu::operate<std::uint16_t>(m.reg, flags, get16(m), imm);
+            if (alu::writes_result(m.reg)) put16(m, r);
+        } else if (opcode == 0x83) {
+            const auto imm = std::uint16_t(std::int8_t(byte_at(window, length++)));
+            next();
+            const auto r = alu::operate<std::uint16_t>(m.reg, flags, get16(m), imm);
+            if (alu::writes_result(m.reg)) put16(m, r);
+        } else {
+            const std::uint8_t imm = byte_at(window, length++);
+            next();
+            const auto r = alu::operate<std::uint8_t>(m.reg, flags, get8(m), imm);
+            if (alu::writes_result(m.reg)) put8(m, r);
+        }
+        return;
+    }
+    case 0x84: {
+        const Operand m = decode_modrm(window, length, prefixes);
+        next();
+        alu::logic<std::uint8_t>(flags, std::uint8_t(get8(m) & reg8(m.reg)));
+        return;
+    }
+    case 0x85: {
+        const Operand m = decode_modrm(window, length, prefixes);
+        next();
+        alu::logic<std::uint16_t>(flags, std::uint16_t(get16(m) & reg16(m.reg)));
+        return;
+    }
+    case 0x86: {
+        const Operand m = decode_modrm(window, length, prefixes);
+        next();
+        const std::uint8_t value = get8(m);
+        put8(m, reg8(m.reg));
+        reg8(m.reg) = value;
+        return;
+    }
+    case 0x87: {
+        const Operand m = decode_modrm(window, length, prefixes);
+        next();
+        const std::uint16_t value = get16(m);
+        put16(m, reg16(m.reg));
+        reg16(m.reg) = value;
+        return;
+    }
+    case 0x88: {
+        const Operand m = decode_modrm(window, length, prefixes);
+        next();
+        put8(m, reg8(m.reg));
+        return;
+    }
+    case 0x89: {
+        const Operand m = decode_modrm(window, length, prefixes);
+        next();
+        put16(m, reg16(m.reg));
+        return;
+    }
+    case 0x8A: {
+        const Operand m = decode_modrm(window, length, prefixes);
+        next();
+        reg8(m.reg) = get8(m);
+        return;
+    }
+    case 0x8B: {
+        const Operand m = decode_modrm(window, length, prefixes);
+        next();
+        reg16(m.reg) = get16(m);
+        return;
+    }
+    case 0x8C: {  // mov r/m, sreg: the reg field's top bit is not decoded
+        const Operand m = decode_modrm(window, length, prefixes);
+        next();
+        put16(m, sreg(m.reg));
+        return;
+    }
+    case 0x8D: {  // lea: with a register operand, the last offset the address unit made
+        const Operand m = decode_modrm(window, length, prefixes);
+        next();
+        reg16(m.reg) = m.is_register ? last_offset_ : m.offset;
+        return;
+    }
+    case 0x8E: {
+        const Operand m = decode_modrm(window, length, prefixes);
+        next();
+        load_segment(m.reg, get16(m));
+        if ((m.reg & 3) == 1) flush_prefetch();
+        return;
+    }
+    case 0x8F: {  // pop r/m (every reg field)
+        const Operand m = decode_modrm(window, length, prefixes);
+        next();
+        put16(m, pop());
+        return;
+    }
+
+    case 0x90: case 0x91: case 0x92: case 0x93: case 0x94: case 0x95: case 0x96: case 0x97: {
+        next();
+        const std::uint16_t value = reg16(opcode);
+        reg16(opcode) = regs_.ax;
+        regs_.ax = value;
+        return;
+    }
+    case 0x98: next(); regs_.ax = std::uint16_t(std::int8_t(regs_.al())); return;
+    case 0x99: next(); regs_.dx = (regs_.ax & 0x8000) ? 0xFFFF : 0; return;
+    case 0x9A:
+        length = 5;
+        next();
+        push(regs_.cs);
+        push(regs_.ip);
+        jump_far(word_at(window, 3), word_at(window, 1));
+        return;
+    case 0x9B: next(); return;  // wait: no coprocessor drives TEST
+    case 0x9C: next(); push(flags); return;
+    case 0x9D: next(); popf(pop()); return;
+    case 0x9E:
+        next();
+        alu::set_status(flags, flag::sign | flag::zero | flag::auxiliary | flag::parity | flag::carry,
+                        std::uint16_t(regs_.ah() & (flag::sign | flag::zero | flag::auxiliary | flag::parity |
+                                                    flag::carry)));
+        return;
+    case 0x9F: next(); regs_.set_ah(std::uint8_t(flags)); return;
+
+    case 0xA0: case 0xA1: case 0xA2: case 0xA3: {  // mov between the accumulator and a direct offset
+        length = 3;
+        next();
+        const std::uint16_t segment = prefixes.segment_or(*this, regs_.ds), offset = word_at(window, 1);
+        switch (opcode) {
+        case 0xA0: regs_.set_al(read8(segment, offset)); break;
+        case 0xA1: regs_.ax = read16(segment, offset); break;
+        case 0xA2: write8(segment, offset, regs_.al()); break;
+        default: write16(segment, offset, regs_.ax); break;
+        }
+        return;
+    }
+    case 0xA4: case 0xA5: case 0xA6: case 0xA7: case 0xAA: case 0xAB: case 0xAC: case 0xAD: case 0xAE: case 0xAF:
+        next();
+        // Interrupted between iterations, the instruction resumes at its last prefix only.
+        string_instruction(opcode, prefixes, std::uint16_t(opcode_ip - (prefixes.any ? 1 : 0)));
+        return;
+    case 0xA8:
+        length = 2;
+        next();
+        alu::logic<std::uint8_t>(flags, std::uint8_t(regs_.al() & byte_at(window, 1)));
+        return;
+    case 0xA9:
+        length = 3;
+        next();
+        alu::logic<std::uint16_t>(flags, std::uint16_t(regs_.ax & word_at(window, 1)));
+        return;
+    case 0xB0: case 0xB1: case 0xB2: case 0xB3: case 0xB4: case 0xB5: case 0xB6: case 0xB7:
+        length = 2;
+        next();
+        reg8(opcode) = byte_at(window, 1);
+        return;
+    case 0xB8: case 0xB9: case 0xBA: case 0xBB: case 0xBC: case 0xBD: case 0xBE: case 0xBF:
+        length = 3;
+        next();
+        reg16(opcode) = word_at(window, 1);
+        return;
+
+    // C0h-C3h: near returns (C0h and C1h as C2h and C3h); C8h-CBh: far returns.
+    case 0xC0: case 0xC2: case 0xC1: case 0xC3: case 0xC8: case 0xCA: case 0xC9: case 0xCB: {
+        const bool discards = !(opcode & 1);
+        length = discards ? 3 : 1;
+        next();
+        const std::uint16_t ip = pop();
+        if (opcode & 0x08) regs_.cs = pop();
+        regs_.ip = ip;
+        if (discards) regs_.sp = std::uint16_t(regs_.sp + word_at(window, 1));
+        flush_prefetch();
+        return;
+    }
+    case 0xC4: case 0xC5: {  // les, lds
+        const Operand m = decode_modrm(window, length, prefixes);
+        next();
+        const std::uint16_t segment = m.is_register ? prefixes.segment_or(*this, regs_.ds) : m.segment;
+        const std::uint16_t offset = m.is_register ? last_offset_ : m.offset;
+        reg16(m.reg) = read16(segment, offset);
+        (opcode == 0xC4 ? regs_.es : regs_.ds) = read16(segment, std::uint16_t(offset + 2));
+        return;
+    }
+    case 0xC6: {
+        const Operand m = decode_modrm(window, length, prefixes);
+        const std::uint8_t imm = byte_at(window, length++);
+        next();
+        put8(m, imm);
+        return;
+    }
+    case 0xC7: {
+        const Operand m = decode_modrm(window, length, prefixes);
+        const std::uint16_t imm = word_at(window, length);
+        length += 2;
+        next();
+        put16(m, imm);
+        return;
+    }
+    case 0xCC: next(); interrupt(3); return;
+    case 0xCD: length = 2; next(); interrupt(byte_at(window, 1)); return;
+    case 0xCE:
+        next();
+        if (flags & flag::overflow) interrupt(4);
+        return;
+    case 0xCF: next(); iret(); return;
+
+    case 0xD0: case 0xD1: case 0xD2: case 0xD3: {
+        const Operand m = decode_modrm(window, length, prefixes);
+        next();
+        group2(m, opcode & 1, (opcode & 2) ? regs_.cl() : 1);
+        return;
+    }
+    case 0xD4:
+        length = 2;
+        next();
+        if (!ascii_adjust_after_multiply(regs_, byte_at(window, 1))) divide_error();
+        return;
+    case 0xD5:
+        length = 2;
+        next();
+        ascii_adjust_before_division(regs_, byte_at(window, 1));
+        return;
+    case 0xD6: next(); regs_.set_al((flags & flag::carry) ? 0xFF : 0x00); return;
+    case 0xD7:
+        next();
+        regs_.set_al(read8(prefixes.segment_or(*this, regs_.ds), std::uint16_t(regs_.bx + regs_.al())));
+        return;
+    case 0xD8: case 0xD9: case 0xDA: case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF:
+        // A coprocessor instruction: the address is computed for a coprocessor that is not there.
+        decode_modrm(window, length, prefixes);
+        next();
+        return;
+
+    case 0xE0: case 0xE1: case 0xE2: {  // loopnz, loopz, loop
+        length = 2;
+        next();
+        regs_.cx = std::uint16_t(regs_.cx - 1);
+        const bool zf = flags & flag::zero;
+        if (regs_.cx != 0 && (opcode == 0xE2 || zf == (opcode == 0xE1)))
+            jump_near(std::uint16_t(regs_.ip + std::int8_t(byte_at(window, 1))));
+        return;
+    }
+    case 0xE3:
+        length = 2;
+        next();
+        if (regs_.cx == 0) jump_near(std::uint16_t(regs_.ip + std::int8_t(byte_at(window, 1))));
+        return;
+    case 0xE4: case 0xE5: case 0xEC: case 0xED: {
+        length = (opcode & 0x08) ? 1 : 2;
+        next();
+        const std::uint16_t port = (opcode & 0x08) ? regs_.dx : byte_at(window, 1);
+        if (opcode & 1) {
+            const std::uint8_t low = host_.port_in(port);
+            regs_.ax = std::uint16_t(low | host_.port_in(std::uint16_t(port + 1)) << 8);
+        } else {
+            regs_.set_al(host_.port_in(port));
+        }
+        return;
+    }
+    case 0xE6: case 0xE7: case 0xEE: case 0xEF: {
+        length = (opcode & 0x08) ? 1 : 2;
+        next();
+        const std::uint16_t port = (opcode & 0x08) ? regs_.dx : byte_at(window, 1);
+        host_.port_out(port, regs_.al());
+        if (opcode & 1) host_.port_out(std::uint16_t(port + 1), regs_.ah());
+        return;
+    }
+    case 0xE8:
+        length = 3;
+        next();
+        push(regs_.ip);
+        jump_near(std::uint16_t(regs_.ip + word_at(window, 1)));
+        return;
+    case 0xE9:
+        length = 3;
+        next();
+        jump_near(std::uint16_t(regs_.ip + word_at(window, 1)));
+        return;
+    case 0xEA:
+        length = 5;
+        next();
+        jump_far(word_at(window, 3), word_at(window, 1));
+        return;
+    case 0xEB:
+        length = 2;
+        next();
+        jump_near(std::uint16_t(regs_.ip + std::int8_t(byte_at(window, 1))));
+        return;
+
+    case 0xF4: next(); host_.halt(); return;
+    case 0xF5: next(); flags ^= flag::carry; return;
+    case 0xF6: case 0xF7: {
+        const Operand m = decode_modrm(window, length, prefixes);
+        group3(m, opcode & 1, prefixes, window, length);
+        return;
+    }
+    case 0xF8: next(); regs_.set_flag(flag::carry, false); return;
+    case 0xF9: next(); regs_.set_flag(flag::carry, true); return;
+    case 0xFA: next(); regs_.set_flag(flag::interrupt, false); return;
+    case 0xFB: next(); regs_.set_flag(flag::interrupt, true); return;
+    case 0xFC: next(); regs_.set_flag(flag::direction, false); return;
+    case 0xFD: next(); regs_.set_flag(flag::direction, true); return;
+    case 0xFE: {
+        if (byte_at(window, 1) == host_escape_modrm && !prefixes.any) {
+            length = host_escape_size;
+            next();
+            host_.host_routine(word_at(window, 2));
+            return;
+        }
+        const Operand m = decode_modrm(window, length, prefixes);
+        if (m.reg > 1) undefined_opcode(regs_.cs, opcode_ip, opcode, byte_at(window, 1));
+        next();
+        put8(m, m.reg == 0 ? alu::increment<std::uint8_t>(flags, get8(m)) : alu::decrement<std::uint8_t>(flags, get8(m)));
+        return;
+    }
+    case 0xFF: {
+        const Operand m = decode_modrm(window, length, prefixes);
+        next();
+        switch (m.reg) {
+        case 0: put16(m, alu::increment<std::uint16_t>(flags, get16(m))); return;
+        case 1: put16(m, alu::decrement<std::uint16_t>(flags, get16(m))); return;
+        case 2: {
+            const std::uint16_t target = get16(m);
+            push(regs_.ip);
+            jump_near(target);
+            return;
+        }
+        case 4: jump_near(get16(m)); return;
+        case 3: case 5: {  // far call and jump through a pointer in memory
+            const std::uint16_t segment = m.is_register ? prefixes.segment_or(*this, regs_.ds) : m.segment;
+            const std::uint16_t offset = m.is_register ? last_offset_ : m.offset;
+            const std::uint16_t target_ip = read16(segment, offset);
+            const std::uint16_t target_cs = read16(segment, std::uint16_t(offset + 2));
+            if (m.reg == 3) {
+                push(regs_.cs);
+                push(regs_.ip);
+            }
+            jump_far(target_cs, target_ip);
+            return;
+        }
+        default: {  // push r/m (reg 7 as 6); PUSH SP pushes the decremented value
+            regs_.sp = std::uint16_t(regs_.sp - 2);
+            write16(regs_.ss, regs_.sp, get16(m));
+            return;
+        }
+        }
+    }
+    default:
+        break;
+    }
+    undefined_opcode(regs_.cs, opcode_ip, opcode, byte_at(window, 1));
+}
+
+// The loop and the single instruction share one body, inlined into each:
+// a call per instruction would cost more than most instructions do.
+void Cpu::execute() { execute_inline(); }
+
+void Cpu::run() {
+    flush_prefetch();
+    for (;;) {
+        if (attention_) [[unlikely]]
+            boundary();
+        execute_inline();
+        if (stop_requested_) [[unlikely]] {
+            stop_requested_ = false;
+            return;
+        }
+        if (instructions_ >= poll_at_) [[unlikely]] {
+            poll_at_ = instructions_ + poll_interval_;
+            host_.poll();
+        }
+    }
+}
+
+void Cpu::step() {
+    if (attention_) boundary();
+    execute();
+}
+
+}  // namespace platform

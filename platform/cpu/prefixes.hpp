@@ -1,0 +1,35 @@
+#pragma once
+// The prefixes an instruction carries: a segment override, REP/REPE
+// (F3h) or REPNE (F2h), LOCK (F0h, and F1h as the chip decodes it).
+#include <cstdint>
+
+#include "platform/cpu/cpu.hpp"
+
+namespace platform {
+
+struct Cpu::Prefixes {
+    int segment = -1;          // the overriding segment register's number
+    std::uint8_t repeat = 0;   // F2h or F3h, the last one given
+    bool any = false;
+
+    static bool is_prefix(std::uint8_t byte) {
+        // 26h 2Eh 36h 3Eh: 001xx110; F0h-F3h: 111100xx
+        return (byte & 0xE7) == 0x26 || (byte & 0xFC) == 0xF0;
+    }
+    // Takes `byte` when it is a prefix.
+    bool take(std::uint8_t byte) {
+        switch (byte) {
+        case 0x26: case 0x2E: case 0x36: case 0x3E: segment = (byte >> 3) & 3; break;
+        case 0xF2: case 0xF3: repeat = byte; break;
+        case 0xF0: case 0xF1: break;
+        default: return false;
+        }
+        any = true;
+        return true;
+    }
+    std::uint16_t segment_or(Cpu& cpu, std::uint16_t default_segment) const {
+        return segment < 0 ? default_segment : cpu.sreg(unsigned(segment));
+    }
+};
+
+}  // namespace platform
