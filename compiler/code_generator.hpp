@@ -116,7 +116,11 @@ private:
     std::vector<std::size_t> data_item_of_line_;  // first DATA item at or after each line
     bool tracks_resume_ = false;
     std::uint16_t trace_flag_ = 0;  // nonzero while TRON is on; 0 = the program has no TRON
-    std::uint16_t resume_at_ = 0, resume_next_ = 0;
+    // Each statement notes where it starts and where the next one starts; the entry of an error
+    // handler copies both to where RESUME and RESUME NEXT go, which the handler's own statements leave alone.
+    std::uint16_t statement_start_ = 0, statement_next_ = 0, resume_at_ = 0, resume_next_ = 0;
+    std::map<std::size_t, Label> handler_entries_;  // by the handler's line
+    Label handler_entry(const LineReference& r);
     // DEF FN parameters in scope while a function body is expanded: name -> storage.
     std::vector<std::map<std::string, std::uint16_t>> parameter_scopes_;
     std::map<std::string, std::vector<std::uint16_t>> parameter_storage_;

@@ -30,7 +30,7 @@ void each_statement(const Program& program, const Visit& visit) {
 }
 
 std::size_t hidden_bytes(const Program& program) {
-    std::size_t bytes = 6;  // where RESUME and RESUME NEXT go on, and the TRON flag
+    std::size_t bytes = 10;  // where RESUME and RESUME NEXT go on, and the TRON flag
     each_statement(program, [&](const Statement& s) {
         if (s.kind == Kind::for_loop) bytes += for_storage_bytes;
         if (s.kind == Kind::def_fn) bytes += 8 * s.parameters.size();
@@ -92,6 +92,8 @@ GeneratedProgram CodeGenerator::run() {
         if (s.kind == Kind::call_service && s.name == "TRON" && trace_flag_ == 0) trace_flag_ = data_.hidden(2);
     });
     if (tracks_resume_) {
+        statement_start_ = data_.hidden(2);
+        statement_next_ = data_.hidden(2);
         resume_at_ = data_.hidden(2);
         resume_next_ = data_.hidden(2);
     }
@@ -100,6 +102,14 @@ GeneratedProgram CodeGenerator::run() {
     for (std::size_t k = 0; k < program_.lines.size(); ++k) line(k);
     call(service::check_no_resume);
     call(service::end_program);
+    for (const auto& [index, entry] : handler_entries_) {
+        code_.place(entry);
+        code_.load(Reg16::ax, statement_start_);
+        code_.store(resume_at_, Reg16::ax);
+        code_.load(Reg16::ax, statement_next_);
+        code_.store(resume_next_, Reg16::ax);
+        code_.jmp(line_labels_[index]);
+    }
 
     GeneratedProgram out;
     out.code = code_.finish();
@@ -149,6 +159,12 @@ Label CodeGenerator::statement_label(const Statement* s, int which) {
     return statement_labels_[key] = code_.new_label();
 }
 
+Label CodeGenerator::handler_entry(const LineReference& r) {
+    const std::size_t index = r.number ? analysis_.line_index.at(*r.number) : analysis_.label_index.at(r.label);
+    if (const auto found = handler_entries_.find(index); found != handler_entries_.end()) return found->second;
+    return handler_entries_[index] = code_.new_label();
+}
+
 Label CodeGenerator::line_label(const LineReference& r) {
     const std::size_t index = r.number ? analysis_.line_index.at(*r.number) : analysis_.label_index.at(r.label);
     return line_labels_[index];
@@ -164,11 +180,11 @@ void CodeGenerator::statement(const Statement& s) {
         code_.place(start);
         code_.byte(0xC7);
         code_.byte(0x06);
-        code_.word(resume_at_);
+        code_.word(statement_start_);
         code_.word_of(start);
         code_.byte(0xC7);
         code_.byte(0x06);
-        code_.word(resume_next_);
+        code_.word(statement_next_);
         code_.word_of(*after);
     }
     const bool guard = statement_uses_machine_stack(s);
@@ -243,7 +259,7 @@ void CodeGenerator::control_statement(const Statement& s) {
     case Kind::on_error_goto:
         call(service::on_error_goto);
         if (s.references.empty()) code_.word(0xFFFF);
-        else code_.word_of(line_label(s.references[0]));
+        else code_.word_of(tracks_resume_ ? handler_entry(s.references[0]) : line_label(s.references[0]));
         return;
     case Kind::resume: resume(s); return;
     case Kind::error:
