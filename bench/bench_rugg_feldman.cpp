@@ -48,19 +48,30 @@ std::string program(int number) {
     }
 }
 
-double pcbasic_seconds(int number) {
-    static std::map<int, double> seconds;
-    if (const auto found = seconds.find(number); found != seconds.end()) return found->second;
+// Wall time of one PC-BASIC run of `source` (0 when it cannot run); its start-up is part of it.
+double pcbasic_run_seconds(const std::string& source, const std::string& name) {
     const auto folder = std::filesystem::temp_directory_path() / ("ktbc-bm-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
-    const auto file = folder / ("BM" + std::to_string(number) + ".BAS");
-    std::ofstream(file) << program(number);
+    const auto file = folder / (name + ".BAS");
+    std::ofstream(file) << source;
     const std::string command = "pcbasic " + file.string() + " --interface=none --quit=True --output=/dev/null";
     const auto begin = std::chrono::steady_clock::now();
     const int status = std::system(command.c_str());
     const double taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     std::filesystem::remove_all(folder);
-    return seconds[number] = status == 0 ? taken : 0;
+    return status == 0 ? taken : 0;
+}
+
+double pcbasic_seconds(int number) {
+    static std::map<int, double> seconds;
+    if (const auto found = seconds.find(number); found != seconds.end()) return found->second;
+    return seconds[number] = pcbasic_run_seconds(program(number), "BM" + std::to_string(number));
+}
+
+// PC-BASIC's start-up and end: a program that only ends.
+double pcbasic_startup_seconds() {
+    static const double seconds = pcbasic_run_seconds("10 END\n", "EMPTY");
+    return seconds;
 }
 
 void BM_RuggFeldman(benchmark::State& state) {
@@ -85,10 +96,15 @@ void BM_RuggFeldman(benchmark::State& state) {
     const double theirs = pcbasic_seconds(number);
     state.counters["palmtop_ms"] = ours * 1000;
     state.counters["pcbasic_ms"] = theirs * 1000;
-    if (theirs > 0) {
+    static std::map<int, bool> reported;
+    if (theirs > 0 && !reported[number]) {
+        reported[number] = true;
+        const double running = theirs - pcbasic_startup_seconds();
         state.counters["pcbasic_per_palmtop"] = theirs / ours;
-        std::printf("BM%d: palmtop %.2f ms, PC-BASIC %.0f ms: the palmtop takes 1/%.0f of PC-BASIC's time%s\n", number,
-                    ours * 1000, theirs * 1000, theirs / ours, theirs / ours >= 50 ? "" : " (target 1/50 missed)");
+        std::printf("BM%d: palmtop %.2f ms, PC-BASIC %.0f ms (%.0f ms without its start-up): the palmtop takes 1/%.0f "
+                    "of PC-BASIC's time (1/%.0f without its start-up)%s\n",
+                    number, ours * 1000, theirs * 1000, running * 1000, theirs / ours, running / ours,
+                    running / ours >= 50 ? "" : "; the target is 1/50");
     }
 }
 BENCHMARK(BM_RuggFeldman)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
