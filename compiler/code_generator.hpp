@@ -91,6 +91,8 @@ private:
     void input(const Statement& s);
     void line_input(const Statement& s);
     void read(const Statement& s);
+    // Each target takes the next item: a string through one service, a number through the other.
+    void take_items(const Statement& s, std::uint8_t string_service, std::uint8_t number_service);
     void simple_statement(const Statement& s);
     void figure(const Statement& s);
     void select_channel(const Expression& channel);

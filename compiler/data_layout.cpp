@@ -61,20 +61,20 @@ std::uint16_t DataLayout::initialized(const std::vector<std::uint8_t>& bytes) {
     return std::uint16_t(at);
 }
 
+std::uint16_t DataLayout::constant_bytes(std::uint64_t bits, std::size_t size) {
+    const auto key = std::make_pair(size, bits);
+    if (const auto found = constants_.find(key); found != constants_.end()) return found->second;
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t k = 0; k < size; ++k) bytes[k] = std::uint8_t(bits >> (8 * k));
+    return constants_[key] = initialized(bytes);
+}
+
 std::uint16_t DataLayout::double_constant(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    if (const auto found = double_constants_.find(bits); found != double_constants_.end()) return found->second;
-    std::vector<std::uint8_t> bytes(8);
-    for (int k = 0; k < 8; ++k) bytes[std::size_t(k)] = std::uint8_t(bits >> (8 * k));
-    return double_constants_[bits] = initialized(bytes);
+    return constant_bytes(std::bit_cast<std::uint64_t>(value), 8);
 }
 
 std::uint16_t DataLayout::single_constant(float value) {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
-    if (const auto found = single_constants_.find(bits); found != single_constants_.end()) return found->second;
-    std::vector<std::uint8_t> bytes(4);
-    for (int k = 0; k < 4; ++k) bytes[std::size_t(k)] = std::uint8_t(bits >> (8 * k));
-    return single_constants_[bits] = initialized(bytes);
+    return constant_bytes(std::bit_cast<std::uint32_t>(value), 4);
 }
 
 std::uint16_t DataLayout::temporary(std::size_t bytes) { return initialized(std::vector<std::uint8_t>(bytes, 0)); }

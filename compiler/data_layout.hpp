@@ -35,6 +35,8 @@ public:
 
 private:
     std::uint16_t initialized(const std::vector<std::uint8_t>& bytes);
+    // A constant of `size` little-endian bytes; the same pattern gets the same place.
+    std::uint16_t constant_bytes(std::uint64_t bits, std::size_t size);
 
     struct ArrayPlan {
         std::uint16_t descriptor;
@@ -47,8 +49,7 @@ private:
     std::uint32_t hidden_next_ = 0;
     std::uint16_t initialized_start_ = 0;
     std::vector<std::uint8_t> initialized_;
-    std::map<std::uint64_t, std::uint16_t> double_constants_;
-    std::map<std::uint32_t, std::uint16_t> single_constants_;
+    std::map<std::pair<std::size_t, std::uint64_t>, std::uint16_t> constants_;  // by size and bit pattern
 };
 
 }  // namespace compiler

@@ -165,15 +165,7 @@ ExpressionPtr ExpressionParser::primary() {
             tokens_.diagnostics().error(name.position, "'" + name.text + "' cannot stand in an expression");
             throw SyntaxError{};
         }
-        e->name = typed_name(name.text);
-        e->type = type_of_name(e->name);
-        if (tokens_.peek().is_symbol("(")) {
-            e->kind = Expression::Kind::element;
-            e->operands = arguments();
-        } else {
-            e->kind = Expression::Kind::variable;
-        }
-        return e;
+        return named(name);
     }
     default: break;
     }
@@ -210,7 +202,10 @@ std::vector<ExpressionPtr> ExpressionParser::arguments() {
 ExpressionPtr ExpressionParser::target() {
     const Token& t = tokens_.peek();
     if (t.kind != TokenKind::word || is_keyword(t.text) || t.text.starts_with("FN")) tokens_.fail("expected a variable");
-    const Token name = tokens_.next();
+    return named(tokens_.next());
+}
+
+ExpressionPtr ExpressionParser::named(const Token& name) {
     auto e = std::make_unique<Expression>();
     e->position = name.position;
     e->name = typed_name(name.text);

@@ -262,32 +262,25 @@ void CodeGenerator::real_operation(const Expression& e) {
         return;
     }
     const Expression& b = *e.operands[1];
+    // + * ^: the left operand first; - /: the right one first, then FAC - ARG or FAC / ARG
+    struct RealOperation {
+        Operator op;
+        std::uint8_t service;
+        bool right_first;
+    };
+    static constexpr RealOperation operations[] = {
+        {Operator::add, service::fp_add, false},      {Operator::multiply, service::fp_mul, false},
+        {Operator::power, service::fp_power, false},  {Operator::subtract, service::fp_sub, true},
+        {Operator::divide, service::fp_div, true},
+    };
+    for (const RealOperation& o : operations)
+        if (o.op == e.op) {
+            real(o.right_first ? b : a);
+            real(o.right_first ? a : b);
+            call(o.service);
+            return;
+        }
     switch (e.op) {
-    case Operator::add:
-        real(a);
-        real(b);
-        call(service::fp_add);
-        return;
-    case Operator::multiply:
-        real(a);
-        real(b);
-        call(service::fp_mul);
-        return;
-    case Operator::subtract:
-        real(b);
-        real(a);
-        call(service::fp_sub);
-        return;
-    case Operator::divide:
-        real(b);
-        real(a);
-        call(service::fp_div);
-        return;
-    case Operator::power:
-        real(a);
-        real(b);
-        call(service::fp_power);
-        return;
     case Operator::integer_divide:
     case Operator::modulo: {
         // long operands: FIX(a / b), and a - b * FIX(a / b) for MOD, on the real-number stack

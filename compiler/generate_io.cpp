@@ -139,20 +139,21 @@ void CodeGenerator::write(const Statement& s) {
     call(to.newline);
 }
 
-void CodeGenerator::input(const Statement& s) {
-    if (s.has_channel) {
-        for (const auto& target : s.targets) {
-            select_channel(*s.operands[0]);
-            if (target->type == ValueType::string) {
-                call(service::input_file_string);
-                store_string(*target);
-            } else {
-                call(service::input_file_number);
-                store_real(*target);
-            }
+void CodeGenerator::take_items(const Statement& s, std::uint8_t string_service, std::uint8_t number_service) {
+    for (const auto& target : s.targets) {
+        if (s.has_channel) select_channel(*s.operands[0]);
+        if (target->type == ValueType::string) {
+            call(string_service);
+            store_string(*target);
+        } else {
+            call(number_service);
+            store_real(*target);
         }
-        return;
     }
+}
+
+void CodeGenerator::input(const Statement& s) {
+    if (s.has_channel) return take_items(s, service::input_file_string, service::input_file_number);
     const std::size_t items = s.targets.size();
     call(service::input_prompt);
     code_.word(constant(s.text));
@@ -165,15 +166,7 @@ void CodeGenerator::input(const Statement& s) {
             if (s.targets[8 * k + j]->type == ValueType::string) bits = std::uint8_t(bits | 1 << j);
         code_.byte(bits);
     }
-    for (const auto& target : s.targets) {
-        if (target->type == ValueType::string) {
-            call(service::input_string);
-            store_string(*target);
-        } else {
-            call(service::input_number);
-            store_real(*target);
-        }
-    }
+    take_items(s, service::input_string, service::input_number);
 }
 
 void CodeGenerator::line_input(const Statement& s) {
@@ -189,17 +182,7 @@ void CodeGenerator::line_input(const Statement& s) {
     store_string(*s.targets[0]);
 }
 
-void CodeGenerator::read(const Statement& s) {
-    for (const auto& target : s.targets) {
-        if (target->type == ValueType::string) {
-            call(service::read_string);
-            store_string(*target);
-        } else {
-            call(service::read_number);
-            store_real(*target);
-        }
-    }
-}
+void CodeGenerator::read(const Statement& s) { take_items(s, service::read_string, service::read_number); }
 
 void CodeGenerator::figure(const Statement& s) {
     const auto arg = [&](std::size_t k) -> const Expression& { return *s.operands.at(k); };

@@ -99,6 +99,8 @@ private:
     ExpressionPtr unary();
     ExpressionPtr primary();
     ExpressionPtr call(const Token& name);
+    // A variable, or an array element when parentheses follow.
+    ExpressionPtr named(const Token& name);
     std::vector<ExpressionPtr> arguments();
 
     TokenStream& tokens_;

@@ -79,24 +79,22 @@ void Emitter::store_immediate(std::uint16_t address, std::uint16_t value) {
     word(value);
 }
 
-void Emitter::load_indirect(Reg16 to, Reg16 base, std::int8_t displacement) {
-    byte(0x8B);
-    if (displacement == 0 && base != Reg16::bp) {
-        byte(modrm(0, r(to), base_rm(base)));
+void Emitter::modrm_indirect(std::uint8_t opcode, Reg16 reg, Reg16 base, std::int8_t displacement) {
+    byte(opcode);
+    if (displacement == 0) {
+        byte(modrm(0, r(reg), base_rm(base)));
         return;
     }
-    byte(modrm(1, r(to), base_rm(base)));
+    byte(modrm(1, r(reg), base_rm(base)));
     byte(std::uint8_t(displacement));
 }
 
+void Emitter::load_indirect(Reg16 to, Reg16 base, std::int8_t displacement) {
+    modrm_indirect(0x8B, to, base, displacement);
+}
+
 void Emitter::store_indirect(Reg16 base, std::int8_t displacement, Reg16 from) {
-    byte(0x89);
-    if (displacement == 0) {
-        byte(modrm(0, r(from), base_rm(base)));
-        return;
-    }
-    byte(modrm(1, r(from), base_rm(base)));
-    byte(std::uint8_t(displacement));
+    modrm_indirect(0x89, from, base, displacement);
 }
 
 void Emitter::alu(Alu op, Reg16 to, Reg16 from) {
@@ -129,25 +127,16 @@ void Emitter::alu_memory(Alu op, Reg16 to, std::uint16_t address) {
 void Emitter::push(Reg16 reg) { byte(std::uint8_t(0x50 + r(reg))); }
 void Emitter::pop(Reg16 reg) { byte(std::uint8_t(0x58 + r(reg))); }
 
-void Emitter::imul(Reg16 reg) {
+// The F7h group on a register; `operation` is the reg field (2 NOT, 3 NEG, 5 IMUL, 7 IDIV).
+void Emitter::unary_group(std::uint8_t operation, Reg16 reg) {
     byte(0xF7);
-    byte(modrm(3, 5, r(reg)));
+    byte(modrm(3, operation, r(reg)));
 }
 
-void Emitter::idiv(Reg16 reg) {
-    byte(0xF7);
-    byte(modrm(3, 7, r(reg)));
-}
-
-void Emitter::neg(Reg16 reg) {
-    byte(0xF7);
-    byte(modrm(3, 3, r(reg)));
-}
-
-void Emitter::not_(Reg16 reg) {
-    byte(0xF7);
-    byte(modrm(3, 2, r(reg)));
-}
+void Emitter::imul(Reg16 reg) { unary_group(5, reg); }
+void Emitter::idiv(Reg16 reg) { unary_group(7, reg); }
+void Emitter::neg(Reg16 reg) { unary_group(3, reg); }
+void Emitter::not_(Reg16 reg) { unary_group(2, reg); }
 
 void Emitter::inc(Reg16 reg) { byte(std::uint8_t(0x40 + r(reg))); }
 void Emitter::dec(Reg16 reg) { byte(std::uint8_t(0x48 + r(reg))); }

@@ -80,6 +80,8 @@ private:
         FixupKind kind;
     };
     void modrm_direct(std::uint8_t opcode, Reg16 reg, std::uint16_t address);
+    void unary_group(std::uint8_t operation, Reg16 reg);
+    void modrm_indirect(std::uint8_t opcode, Reg16 reg, Reg16 base, std::int8_t displacement);
 
     std::uint16_t origin_;
     std::vector<std::uint8_t> code_;
