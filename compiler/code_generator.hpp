@@ -41,6 +41,8 @@ public:
 private:
     // Program structure (generate_program.cpp).
     void line(std::size_t index);
+    // Places a label that jumps from other lines reach, with the store of this line's number.
+    void place_in_line(Label label);
     void statement(const Statement& s);
     void statements(const Statements& list);
     void control_statement(const Statement& s);
@@ -117,6 +119,9 @@ private:
     std::map<const Statement*, ForStorage> for_storage_;
     std::vector<std::size_t> data_item_of_line_;  // first DATA item at or after each line
     bool tracks_resume_ = false;
+    // The number of the line being generated, from its first numbered line with code on; unnumbered
+    // lines keep the number before them, as they do at run time.
+    std::optional<std::uint16_t> line_number_;
     std::uint16_t trace_flag_ = 0;  // nonzero while TRON is on; 0 = the program has no TRON
     // Each statement notes where it starts and where the next one starts; the entry of an error
     // handler copies both to where RESUME and RESUME NEXT go, which the handler's own statements leave alone.

@@ -126,6 +126,12 @@ GeneratedProgram CodeGenerator::run() {
     return out;
 }
 
+void CodeGenerator::place_in_line(Label label) {
+    code_.place(label);
+    // reached from another line: the error report and ERL must name this one
+    if (line_number_) code_.store_immediate(wa::line_number, *line_number_);
+}
+
 void CodeGenerator::line(std::size_t index) {
     const Line& l = program_.lines[index];
     code_.place(line_labels_[index]);
@@ -133,6 +139,7 @@ void CodeGenerator::line(std::size_t index) {
     const bool has_code = std::any_of(l.statements.begin(), l.statements.end(), [](const Statement& s) {
         return s.kind != Kind::data && s.kind != Kind::dim && s.kind != Kind::def_fn;
     });
+    if (l.number && has_code) line_number_ = std::uint16_t(*l.number);
     if (l.number && has_code) {
         code_.store_immediate(wa::line_number, std::uint16_t(*l.number));
         if (trace_flag_ != 0) {
@@ -177,7 +184,7 @@ void CodeGenerator::statement(const Statement& s) {
         // where RESUME and RESUME NEXT continue if this statement fails
         const Label start = code_.new_label();
         after = code_.new_label();
-        code_.place(start);
+        place_in_line(start);
         code_.byte(0xC7);
         code_.byte(0x06);
         code_.word(statement_start_);
@@ -232,7 +239,7 @@ void CodeGenerator::control_statement(const Statement& s) {
     case Kind::next: next(s); return;
     case Kind::while_loop: {
         const Label exit = statement_label(&s, 1);
-        code_.place(statement_label(&s, 0));
+        place_in_line(statement_label(&s, 0));
         jump_if_false(*s.operands[0], exit);
         clear_guard();
         return;
@@ -240,7 +247,7 @@ void CodeGenerator::control_statement(const Statement& s) {
     case Kind::wend: {
         const Statement* w = analysis_.while_of.at(&s);
         code_.jmp(statement_label(w, 0));
-        code_.place(statement_label(w, 1));
+        place_in_line(statement_label(w, 1));
         // the WHILE's condition left saved_sp set when it was false
         if (statement_uses_machine_stack(*w)) code_.store_immediate(wa::saved_sp, 0);
         return;
@@ -342,7 +349,7 @@ void CodeGenerator::for_loop(const Statement& s) {
     }
     if (statement_uses_machine_stack(s)) code_.store_immediate(wa::saved_sp, 0);
     code_.jmp(statement_label(&s, 1));  // to the test
-    code_.place(statement_label(&s, 0));  // the body
+    place_in_line(statement_label(&s, 0));  // the body
 }
 
 void CodeGenerator::next(const Statement& s) {
@@ -357,7 +364,7 @@ void CodeGenerator::next(const Statement& s) {
             code_.alu_memory(Alu::add, Reg16::ax, storage.step);
             code_.into();
             code_.store(at, Reg16::ax);
-            code_.place(test);
+            place_in_line(test);
             code_.load(Reg16::ax, at);
             const Label downwards = code_.new_label();
             if (sign == 0) {
@@ -382,7 +389,7 @@ void CodeGenerator::next(const Statement& s) {
             call(service::push_double);
             call(service::fp_add);
             store_real(counter);
-            code_.place(test);
+            place_in_line(test);
             const Label downwards = code_.new_label();
             if (sign == 0) {
                 code_.mov(Reg16::si, storage.step);
@@ -426,14 +433,14 @@ void CodeGenerator::block_if(const Statement& s) {
     const Statement* previous = analysis_.previous_branch.at(&s);
     const Label end = statement_label(opening, 2);
     if (s.kind != Kind::end_if) code_.jmp(end);
-    code_.place(statement_label(previous, 1));
+    place_in_line(statement_label(previous, 1));
     if (statement_uses_machine_stack(*previous) && previous->kind != Kind::else_block)
         code_.store_immediate(wa::saved_sp, 0);
     if (s.kind == Kind::else_if) {
         jump_if_false(*s.operands[0], statement_label(&s, 1));
         if (statement_uses_machine_stack(s)) code_.store_immediate(wa::saved_sp, 0);
     }
-    if (s.kind == Kind::end_if) code_.place(end);
+    if (s.kind == Kind::end_if) place_in_line(end);
 }
 
 void CodeGenerator::resume(const Statement& s) {
