@@ -141,6 +141,11 @@ void Checker::statement(Statement& s) {
         return;
     case Kind::if_then:
         numeric(*s.operands[0]);
+        for (const Statements* part : {&s.then_part, &s.else_part})
+            for (const Statement& inner : *part)
+                if (inner.kind == Kind::if_block || inner.kind == Kind::else_if || inner.kind == Kind::else_block ||
+                    inner.kind == Kind::end_if)
+                    diagnostics_.error(inner.position, "a block IF cannot stand inside a one-line IF");
         for (Statement& t : s.then_part) statement(t);
         for (Statement& e : s.else_part) statement(e);
         return;

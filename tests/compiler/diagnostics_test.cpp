@@ -76,6 +76,8 @@ TEST(CompilerDiagnostics, TableOfPrograms) {
          {"P.BAS:2:6: warning: jump into the body of the FOR loop of line 3"}},
         {"warning: a variable read before it is set", "PRINT X\nX = 1\nPRINT X\n",
          {"P.BAS:1:7: warning: variable X! is used before it is set"}},
+        {"a block IF inside a one-line IF", "IF 1 THEN IF 2 THEN\nEND IF\n",
+         {"P.BAS:1:11: error: a block IF cannot stand inside a one-line IF"}},
         {"DEFINT and DEFSTR give names their type", "DEFINT I-K: DEFSTR S\nS = \"A\": I = 1\nS = I\n",
          {"P.BAS:3:5: error: type mismatch: integer assigned to a string variable"}},
     };
