@@ -43,7 +43,6 @@ struct Expression {
     std::string name;
     Operator op = Operator::add;
     std::vector<ExpressionPtr> operands;
-    bool channel_argument = false;  // INPUT$(n, #f): the second operand was written with '#'
 };
 
 // A jump target: a line number or a label.
@@ -106,6 +105,7 @@ struct Statement {
     std::string name;  // keyword of a call_service statement, DEF FN name
     std::string text;  // prompt
     bool question = true;
+    bool stay_on_line = false;  // INPUT; and LINE INPUT;: the cursor stays behind the input
     bool has_channel = false;
     std::vector<ExpressionPtr> operands;
     std::vector<ExpressionPtr> targets;  // variables and array elements that are assigned

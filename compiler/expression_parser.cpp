@@ -182,8 +182,8 @@ ExpressionPtr ExpressionParser::call(const Token& name) {
     tokens_.next();
     if (tokens_.accept_symbol(")")) return e;
     do {
-        // INPUT$(n, #f) and EOF(#f) take a channel number
-        if (tokens_.accept_symbol("#")) e->channel_argument = true;
+        // INPUT$(n, #f) and EOF(#f) may write their channel number with '#'
+        tokens_.accept_symbol("#");
         e->operands.push_back(expression());
     } while (tokens_.accept_symbol(","));
     tokens_.expect_symbol(")");

@@ -157,7 +157,7 @@ void CodeGenerator::input(const Statement& s) {
     const std::size_t items = s.targets.size();
     call(service::input_prompt);
     code_.word(constant(s.text));
-    const bool same_line = s.name == "same line";
+    const bool same_line = s.stay_on_line;
     code_.byte(std::uint8_t((same_line ? 0x80 : 0) | (s.question ? 0 : 0x40) | ((items - 1) & 0x3F)));
     // one bit per item, set for a string item; the library skips these bytes
     for (std::size_t k = 0; k < (items + 7) / 8; ++k) {
@@ -177,7 +177,7 @@ void CodeGenerator::line_input(const Statement& s) {
         call(service::line_input);
         code_.word(constant(s.text));
         // LINE INPUT writes no "? " behind its prompt
-        code_.byte(std::uint8_t((s.name == "same line" ? 0x80 : 0) | 0x40));
+        code_.byte(std::uint8_t((s.stay_on_line ? 0x80 : 0) | 0x40));
     }
     store_string(*s.targets[0]);
 }

@@ -115,8 +115,8 @@ private:
             assignment(s);
         } else {
             tokens_.next();
-            keyword_statement(word, s, into);
-            if (s.kind == Kind::end && s.name == "skip") return;
+            // DEFINT and the others act on the parse and leave no statement
+            if (!keyword_statement(word, s)) return;
         }
         into.push_back(std::move(s));
     }
@@ -142,7 +142,9 @@ private:
         s.operands.push_back(expressions_.expression());
     }
 
-    void keyword_statement(const std::string& word, Statement& s, Statements& into);
+    // Answers whether the keyword made a statement.
+    bool keyword_statement(const std::string& word, Statement& s);
+    void keyword_statement_body(const std::string& word, Statement& s);
     void print_items(Statement& s);
     void input_statement(Statement& s, bool line_form);
     void if_statement(Statement& s);
@@ -166,9 +168,20 @@ private:
     Program program_;
 };
 
-void Parser::keyword_statement(const std::string& word, Statement& s, Statements& into) {
-    (void)into;
-    const auto skip = [&] { s.kind = Kind::end, s.name = "skip"; };
+bool Parser::keyword_statement(const std::string& word, Statement& s) {
+    static const std::pair<std::string_view, ValueType> default_types[] = {
+        {"DEFINT", ValueType::integer}, {"DEFLNG", ValueType::long_integer}, {"DEFSNG", ValueType::single},
+        {"DEFDBL", ValueType::double_real}, {"DEFSTR", ValueType::string}};
+    for (const auto& [keyword, type] : default_types)
+        if (word == keyword) {
+            default_type_statement(type);
+            return false;
+        }
+    keyword_statement_body(word, s);
+    return true;
+}
+
+void Parser::keyword_statement_body(const std::string& word, Statement& s) {
     if (word == "LET") return assignment(s);
     if (word == "PRINT" || word == "?") {
         s.kind = Kind::print;
@@ -296,11 +309,6 @@ void Parser::keyword_statement(const std::string& word, Statement& s, Statements
         s.operands.push_back(expressions_.expression());
         return;
     }
-    if (word == "DEFINT") return default_type_statement(ValueType::integer), skip();
-    if (word == "DEFLNG") return default_type_statement(ValueType::long_integer), skip();
-    if (word == "DEFSNG") return default_type_statement(ValueType::single), skip();
-    if (word == "DEFDBL") return default_type_statement(ValueType::double_real), skip();
-    if (word == "DEFSTR") return default_type_statement(ValueType::string), skip();
     if (word == "DEF") return def_statement(s);
     if (word == "SWAP") {
         s.kind = Kind::swap;
@@ -418,7 +426,7 @@ void Parser::input_statement(Statement& s, bool line_form) {
         tokens_.expect_symbol(",");
     } else {
         // a ';' right behind INPUT keeps the cursor on the line after the input
-        if (tokens_.accept_symbol(";")) s.name = "same line";
+        if (tokens_.accept_symbol(";")) s.stay_on_line = true;
         if (tokens_.peek().kind == TokenKind::string) {
             s.text = tokens_.next().text;
             if (tokens_.accept_symbol(",")) s.question = false;
