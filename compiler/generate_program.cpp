@@ -253,7 +253,17 @@ void CodeGenerator::control_statement(const Statement& s) {
         return;
     }
     case Kind::go_to: code_.jmp(line_label(s.references[0])); return;
-    case Kind::go_sub: code_.call(line_label(s.references[0])); return;
+    case Kind::go_sub: {
+        // the depth check of ON n GOSUB, so that a runaway recursion is error 201, not a stack over the arrays
+        const Label room = code_.new_label();
+        code_.alu_memory(Alu::cmp, Reg16::sp, wa::stack_limit);
+        code_.jcc_short(Condition::above_equal, room);
+        code_.mov(Reg16::ax, 201);
+        call(service::raise_error);
+        code_.place(room);
+        code_.call(line_label(s.references[0]));
+        return;
+    }
     case Kind::return_from: code_.ret(); return;
     case Kind::on_goto:
     case Kind::on_gosub:
