@@ -5,6 +5,7 @@
 
 #include "compiler/builtins.hpp"
 #include "compiler/expression_types.hpp"
+#include "compiler/stack_depth.hpp"
 #include "compiler/token_stream.hpp"
 
 namespace compiler {
@@ -55,7 +56,16 @@ private:
         }
     }
 
-    void read(Expression& e) { types_.infer(e, reads_); }
+    void read(Expression& e) {
+        types_.infer(e, reads_);
+        const StackDepth depth = stack_depth(e);
+        if (depth.reals > real_slots_for_expressions)
+            diagnostics_.error(e.position, "the expression is too deep for the library's 9 real-number slots: "
+                                           "compute a part of it into a variable first");
+        if (depth.strings > string_entries_for_expressions)
+            diagnostics_.error(e.position, "the expression is too deep for the library's 32 string-stack entries: "
+                                           "compute a part of it into a variable first");
+    }
     void numeric(Expression& e) {
         read(e);
         if (!is_numeric(e.type)) diagnostics_.error(e.position, "type mismatch: a number is needed here");

@@ -78,6 +78,15 @@ TEST(CompilerDiagnostics, TableOfPrograms) {
          {"P.BAS:1:7: warning: variable X! is used before it is set"}},
         {"a block IF inside a one-line IF", "IF 1 THEN IF 2 THEN\nEND IF\n",
          {"P.BAS:1:11: error: a block IF cannot stand inside a one-line IF"}},
+        {"deep expressions that the value stacks cannot hold, and one that they can",
+         "X = .5+(.5+(.5+(.5+(.5+(.5+(.5+(.5+.5)))))))\nY = .5+(.5+(.5+(.5+(.5+(.5+.5)))))\n"
+         "S$ = \"A\"+(\"B\"+(\"C\"+(\"D\"+(\"E\"+(\"F\"+(\"G\"+(\"H\"+(\"I\"+(\"J\"+(\"K\"+(\"L\"+(\"M\"+"
+         "(\"N\"+(\"O\"+(\"P\"+(\"Q\"+(\"R\"+(\"S\"+(\"T\"+(\"U\"+(\"V\"+(\"W\"+(\"X\"+(\"Y\"+(\"Z\"+(\"a\"+"
+         "(\"b\"+(\"c\"+(\"d\"+\"e\")))))))))))))))))))))))))))))\n",
+         {"P.BAS:1:7: error: the expression is too deep for the library's 9 real-number slots: compute a part of it "
+          "into a variable first",
+          "P.BAS:3:9: error: the expression is too deep for the library's 32 string-stack entries: compute a part of "
+          "it into a variable first"}},
         {"DEFINT and DEFSTR give names their type", "DEFINT I-K: DEFSTR S\nS = \"A\": I = 1\nS = I\n",
          {"P.BAS:3:5: error: type mismatch: integer assigned to a string variable"}},
     };
