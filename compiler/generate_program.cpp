@@ -85,7 +85,8 @@ GeneratedProgram CodeGenerator::run() {
         if (s.kind == Kind::for_loop) for_storage_[&s] = {data_.hidden(8), data_.hidden(8)};
         if (s.kind == Kind::def_fn) {
             auto& storage = parameter_storage_[s.name];
-            for (const auto& p : s.parameters) storage.push_back(data_.hidden(8));
+            storage.resize(s.parameters.size());
+            for (std::uint16_t& place : storage) place = data_.hidden(8);
         }
     });
     each_statement(program_, [&](const Statement& s) {

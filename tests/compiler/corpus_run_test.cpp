@@ -32,8 +32,12 @@ TEST(CompiledCorpus, EveryProgramProducesItsTranscript) {
         }
         EXPECT_EQ(run.exit_code, 0) << source;
         EXPECT_EQ(run.transcript, expected(with(".out"))) << source;
-        if (screen_matters) EXPECT_EQ(run.screen, expected(with(".screen"))) << source;
-        if (printer_matters) EXPECT_EQ(run.printer, expected(with(".printer"))) << source;
+        if (screen_matters) {
+            EXPECT_EQ(run.screen, expected(with(".screen"))) << source;
+        }
+        if (printer_matters) {
+            EXPECT_EQ(run.printer, expected(with(".printer"))) << source;
+        }
     }
 }
 
