@@ -473,19 +473,23 @@ void Parser::open_statement(Statement& s) {
     s.kind = Kind::call_service;
     s.name = "OPEN";
     ExpressionPtr first = expressions_.expression();
-    if (tokens_.accept_word("FOR")) {
-        // OPEN name FOR mode AS #n [LEN = length]
+    if (tokens_.peek().is_word("FOR") || tokens_.peek().is_word("AS")) {
+        // OPEN name [FOR mode] AS #n [LEN = length]; without a mode the file is a random one
         static const std::pair<std::string_view, std::string_view> modes[] = {
             {"INPUT", "I"}, {"OUTPUT", "O"}, {"APPEND", "A"}, {"RANDOM", "R"}, {"BINARY", "B"}};
-        const Token& m = tokens_.peek();
         auto mode = std::make_unique<Expression>();
         mode->kind = Expression::Kind::string_constant;
         mode->type = ValueType::string;
-        mode->position = m.position;
-        for (const auto& [name, letter] : modes)
-            if (m.is_word(name)) mode->name = letter;
-        if (mode->name.empty()) tokens_.fail("expected INPUT, OUTPUT, APPEND, RANDOM or BINARY");
-        tokens_.next();
+        mode->position = tokens_.peek().position;
+        mode->name = "R";
+        if (tokens_.accept_word("FOR")) {
+            const Token& m = tokens_.peek();
+            mode->name.clear();
+            for (const auto& [name, letter] : modes)
+                if (m.is_word(name)) mode->name = letter;
+            if (mode->name.empty()) tokens_.fail("expected INPUT, OUTPUT, APPEND, RANDOM or BINARY");
+            tokens_.next();
+        }
         tokens_.expect_word("AS");
         tokens_.accept_symbol("#");
         s.operands.push_back(std::move(mode));

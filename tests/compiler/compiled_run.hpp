@@ -3,6 +3,7 @@
 // palmtop, headless, with drive C: on a fresh folder that also holds every
 // corpus program compiled (so that RUN can start one of them).
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "compiler/compiler.hpp"
@@ -63,8 +64,9 @@ inline const std::string& library_banner() {
     return banner;
 }
 
+// `options`: more palmtop options, words apart by blanks (from the test's own files, never quoted).
 inline CompiledRun run_compiled(const std::filesystem::path& source, const std::string& keys = {},
-                                bool with_printer = false) {
+                                bool with_printer = false, const std::string& options = {}) {
     RunFolder folder;
     for (const auto& other : programs(source.parent_path().filename().string())) {
         const compiler::CompileResult result = compiler::compile(read_text(other));
@@ -82,6 +84,8 @@ inline CompiledRun run_compiled(const std::filesystem::path& source, const std::
                           quoted(transcript.string()) + " --screen " + quoted(screen.string());
     if (!keys.empty()) command += " --keys " + quoted(keys);
     if (with_printer) command += " --printer " + quoted(printer.string());
+    std::istringstream words(options);
+    for (std::string word; words >> word;) command += " " + corpus::quoted(word);
     CompiledRun run;
     run.exit_code = test_support::run_command_line(command).exit_code;
     run.transcript = without_carriage_returns(read_text(transcript));

@@ -1,7 +1,7 @@
 // The corpus: each program under programs/ run on the palmtop, its console
 // output (and, where the program draws, the screen; where it prints, the
 // printer's paper) compared with what it must produce.  NAME.keys holds the
-// keys typed ahead.
+// keys typed ahead, NAME.options more palmtop options (a serial loopback).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,7 +23,7 @@ TEST(CompiledCorpus, EveryProgramProducesItsTranscript) {
         const std::string keys = expected(with(".keys"));
         const bool screen_matters = std::filesystem::exists(with(".screen"));
         const bool printer_matters = std::filesystem::exists(with(".printer"));
-        const corpus::CompiledRun run = corpus::run_compiled(source, keys, printer_matters);
+        const corpus::CompiledRun run = corpus::run_compiled(source, keys, printer_matters, expected(with(".options")));
         if (update) {
             std::ofstream(with(".out"), std::ios::binary) << run.transcript;
             if (screen_matters) std::ofstream(with(".screen"), std::ios::binary) << run.screen;
