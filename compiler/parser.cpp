@@ -95,6 +95,7 @@ private:
         r.position = t.position;
         if (t.kind == TokenKind::number && (t.number_form == ConstantForm::integer ||
                                              t.number_form == ConstantForm::long_integer)) {
+            if (!(t.number >= 0 && t.number <= 65529)) tokens_.fail("line number out of range (0 to 65529)");
             r.number = long(t.number);
         } else if (t.kind == TokenKind::word && !is_keyword(t.text)) {
             r.label = t.text;
