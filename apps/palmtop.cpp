@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
         if (options.help) return std::fputs(usage_text(Command::palmtop).c_str(), stdout), 0;
         if (options.version) return std::printf("palmtop %s\n", version), 0;
         PalmtopSystem system(options);
-        return run_session(options, system, system.commands(options.programs));
+        return run_session(options, system, PalmtopSystem::commands(options.programs));
     } catch (const UsageError& error) {
         std::fprintf(stderr, "palmtop: %s\n%s", error.what(), usage_text(Command::palmtop).c_str());
         return 2;
