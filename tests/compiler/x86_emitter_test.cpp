@@ -2,15 +2,12 @@
 // the same instruction.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "compiler/x86_emitter.hpp"
+#include "support/nasm.hpp"
 
 namespace {
 
@@ -20,16 +17,7 @@ using compiler::Emitter;
 using compiler::Reg16;
 
 std::vector<std::uint8_t> nasm(const std::string& source) {
-    const auto dir = std::filesystem::temp_directory_path() / ("ktbc-nasm-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto in = dir / "t.asm", out = dir / "t.bin";
-    std::ofstream(in) << "bits 16\norg 0x21A\n" << source << "\n";
-    const std::string command = "nasm -f bin -o " + out.string() + " " + in.string();
-    if (std::system(command.c_str()) != 0) return {};
-    std::ifstream bin(out, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(bin)), std::istreambuf_iterator<char>());
-    std::filesystem::remove_all(dir);
-    return bytes;
+    return test_support::assemble("bits 16\norg 0x21A\n" + source + "\n");
 }
 
 struct Case {
@@ -105,9 +93,7 @@ TEST(X86Emitter, EncodingsMatchNasm) {
     for (const Case& c : cases) {
         Emitter e(0x21A);
         c.emit(e);
-        const auto expected = nasm(c.assembly);
-        ASSERT_FALSE(expected.empty()) << "nasm did not assemble: " << c.assembly;
-        EXPECT_EQ(e.finish(), expected) << c.assembly;
+        EXPECT_EQ(e.finish(), nasm(c.assembly)) << c.assembly;
     }
 }
 
