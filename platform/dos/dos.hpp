@@ -78,7 +78,7 @@ private:
     // Interrupt 16h functions 00h and 01h, the caller's registers kept.
     std::uint16_t wait_for_bios_key();
     bool bios_key_waiting();
-    void echo(std::string_view text);
+    void echo(std::string_view text);  // on the console
     void vector_function(std::uint8_t function);  // 25h, 35h
     void device_control();                       // 44h
     void version();                              // 30h
