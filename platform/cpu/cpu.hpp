@@ -67,7 +67,7 @@ public:
     void execute();
 
     // The interrupt sequence: FLAGS, CS and IP pushed, IF and TF cleared, the vector loaded.
-    void interrupt(std::uint8_t number) {
+    [[gnu::always_inline]] void interrupt(std::uint8_t number) {
         // (The frame is written as one: the same words at the same places.  The
         // jump empties the queue, so the stores need not be looked at.)
         const auto frame = std::uint16_t(regs_.sp - 6);
@@ -78,7 +78,7 @@ public:
         jump_far(target.segment, target.offset);
     }
     // IRET: IP, CS and FLAGS popped.
-    void iret() {
+    [[gnu::always_inline]] void iret() {
         const auto frame = memory_.read_words<3>(regs_.ss, regs_.sp);
         regs_.sp = std::uint16_t(regs_.sp + 6);
         jump_far(frame[1], frame[0]);
@@ -116,13 +116,17 @@ private:
     void boundary();
     void execute_inline();
 
-    // Segment registers by their number in instructions (ES, CS, SS, DS).
-    std::uint16_t& sreg(unsigned n) { return (&regs_.es)[n & 3]; }
-    std::uint16_t& reg16(unsigned n) { return (&regs_.ax)[n & 7]; }
-    std::uint8_t& reg8(unsigned n) {
-        // AL, CL, DL, BL, AH, CH, DH, BH: the low and high bytes of the first four words.
-        return reinterpret_cast<std::uint8_t*>(&regs_.ax)[(n & 3) * 2 + ((n >> 2) & 1)];
+    // Registers by their number in instructions, at their offsets in the
+    // register file (reached through its bytes, which may alias anything).
+    unsigned char* register_bytes() { return reinterpret_cast<unsigned char*>(&regs_); }
+    // ES, CS, SS, DS
+    std::uint16_t& sreg(unsigned n) {
+        return *reinterpret_cast<std::uint16_t*>(register_bytes() + offsetof(Registers, es) + 2 * (n & 3));
     }
+    // AX, CX, DX, BX, SP, BP, SI, DI
+    std::uint16_t& reg16(unsigned n) { return *reinterpret_cast<std::uint16_t*>(register_bytes() + 2 * (n & 7)); }
+    // AL, CL, DL, BL, AH, CH, DH, BH: the low and high bytes of the first four words.
+    std::uint8_t& reg8(unsigned n) { return register_bytes()[(n & 3) * 2 + ((n >> 2) & 1)]; }
 
     // Instruction bytes at CS:IP, the prefetched ones as they were fetched.
     [[gnu::always_inline]] std::uint64_t fetch_window() {
@@ -173,6 +177,8 @@ private:
         std::uint16_t offset = 0;
     };
     struct Prefixes;
+    template <std::uint8_t opcode>
+    void alu_instruction(std::uint64_t window, const Prefixes& prefixes, std::uint16_t opcode_ip);
     [[gnu::always_inline]] Operand decode_modrm(std::uint64_t window, unsigned& length, const Prefixes& prefixes);
     [[gnu::always_inline]] std::uint8_t get8(const Operand& op) { return op.is_register ? reg8(op.rm) : read8(op.segment, op.offset); }
     [[gnu::always_inline]] std::uint16_t get16(const Operand& op) { return op.is_register ? reg16(op.rm) : read16(op.segment, op.offset); }
