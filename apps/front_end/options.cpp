@@ -58,6 +58,8 @@ Options parse_options(Command command, const std::vector<std::string>& arguments
             options.keyboard_layout = value == "de" ? 1 : 0;
         } else if (word == "--card") {
             options.card = value;
+        } else if (word == "--card-read-only") {
+            options.card_read_only = true;
         } else if (word == "--drive") {
             if (value.size() < 3 || (value[0] != 'C' && value[0] != 'c') || value[1] != '=')
                 throw UsageError("--drive takes C=DIR, not " + value);
@@ -103,6 +105,7 @@ std::string usage_text(Command command) {
     const std::string common =
         "  --keyboard en|de       keyboard layout the programs see (default en)\n"
         "  --card PATH            memory card A: (image file or folder)\n"
+        "  --card-read-only       the card is write-protected (and may be in use by another run)\n"
         "  --drive C=DIR          host folder for drive C: (default: a fresh temporary folder)\n"
         "  --keys KEYS            keys typed ahead: characters, {Enter} {Esc} {F1}..{F10} {Left} ... {dump}, {{ for {\n"
         "  --headless             no terminal UI: input only from --keys; the run ends when they are used up\n"

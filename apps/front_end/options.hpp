@@ -12,6 +12,7 @@ struct Options {
     std::string command_name;          // palmtop or stakulus, for messages
     std::uint8_t keyboard_layout = 0;  // --keyboard en|de
     std::string card;                  // --card PATH
+    bool card_read_only = false;       // --card-read-only: the card is write-protected, its image never locked
     std::string drive_c;               // --drive C=DIR
     std::string keys;                  // --keys KEYS
     bool keymap_pc = true;             // --keymap pc|palmtop (stakulus)

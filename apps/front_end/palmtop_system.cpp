@@ -39,22 +39,25 @@ platform::MachineConfig machine_config(const Options& options) {
     config.drive_c = options.drive_c;
     config.printer_file = options.printer;
     config.serial = serial_line(options.serial);
-    if (!options.card.empty()) config.card = platform::MemoryCard::open(options.card);
+    using Access = platform::CardImage::Access;
+    if (!options.card.empty())
+        config.card = platform::MemoryCard::open(
+            options.card, options.card_read_only ? Access::read_only : Access::read_write,
+            [](const std::string& warning) { std::fprintf(stderr, "warning: %s\n", warning.c_str()); });
     if (options.library_on_card) {
         if (!config.card)
             config.card = std::make_shared<platform::MemoryCard>(platform::MemoryCard::formatted(512, 128 * 1024));
-        if (!config.card->read_file("KTRUN.RUN") && !config.card->add_file("KTRUN.RUN", installer::ktrun_image()))
+        // Only what the programs write is the user's: the library put there for this run is not.
+        if (!config.card->read_file("KTRUN.RUN") &&
+            !config.card->add_file_for_this_run("KTRUN.RUN", installer::ktrun_image()))
             throw std::runtime_error("no room for KTRUN.RUN on the card");
     }
-    // Only what the programs write is the user's: the library put there for this run is not.
-    if (config.card) config.card->clear_modified();
     return config;
 }
 }  // namespace
 
 PalmtopSystem::PalmtopSystem(const Options& options)
-    : card_image_(!options.card.empty() && !std::filesystem::is_directory(options.card) ? options.card : ""),
-      machine_(std::make_unique<platform::Machine>(machine_config(options))),
+    : machine_(std::make_unique<platform::Machine>(machine_config(options))),
       library_(*machine_),
       programs_(*machine_) {
     add_builtin_programs(programs_);
@@ -72,9 +75,11 @@ std::vector<PalmtopSystem::Command> PalmtopSystem::commands(const std::vector<st
     return commands;
 }
 
-void PalmtopSystem::save_card() const {
+void PalmtopSystem::sync_card() const {
     const auto& card = machine_->config().card;
-    if (!card_image_.empty() && card && card->modified()) card->save(card_image_);
+    if (!card) return;
+    card->sync();
+    if (const std::string failure = card->image_failure(); !failure.empty()) throw std::runtime_error(failure);
 }
 
 std::uint16_t PalmtopSystem::run(const std::vector<Command>& commands) {

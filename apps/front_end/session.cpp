@@ -107,7 +107,7 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
     machine.set_no_key_handler({});
     terminal.reset();
     if (!dumps_held.empty()) screen_out().write(dumps_held);
-    system.save_card();
+    system.sync_card();
 
     if (!options.screen.empty()) screen_out().write(platform::screen_dump(machine.lcd()));
     if (!options.png.empty()) platform::write_lcd_png(machine.lcd(), options.png);

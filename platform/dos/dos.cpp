@@ -101,7 +101,7 @@ void Dos::handle(Machine& machine) {
         return;
     case 0x1A:
     case 0x39: case 0x3A: case 0x3B: case 0x3C: case 0x3D: case 0x3E: case 0x3F:
-    case 0x40: case 0x41: case 0x42: case 0x4E: case 0x4F: case 0x56: {
+    case 0x40: case 0x41: case 0x42: case 0x4E: case 0x4F: case 0x56: case 0x68: {
         const DosFiles::Outcome outcome = files_->call(function, current_psp_);
         if (outcome.abort) terminate(0, 2);
         set_result(outcome.error);

@@ -73,6 +73,13 @@ DosFiles::Outcome DosFiles::close_file() {
     return {};
 }
 
+DosFiles::Outcome DosFiles::commit_file() {
+    SystemFile* file = file_of(machine_.regs().bx);
+    if (!file) return {dos_error::invalid_handle};
+    if (file->file) file->file->commit();
+    return {};
+}
+
 DosFiles::Outcome DosFiles::read_file_handle() {
     Registers& r = machine_.regs();
     SystemFile* file = file_of(r.bx);
@@ -139,11 +146,10 @@ DosFiles::Outcome DosFiles::write_file_handle() {
     const Outcome outcome = guarded(
         {file->drive, true, true},
         [&] {
-            // Writing nothing cuts or grows the file to the current position.
-            if (data.empty())
-                file->file->resize(file->position);
-            else
-                written = file->file->write(file->position, data);
+            // Writing nothing cuts or grows the file to the current position; a
+            // file that cannot grow there is a failure, not a write of nothing.
+            if (data.empty()) return file->file->resize(file->position) ? std::uint16_t(0) : dos_error::access_denied;
+            written = file->file->write(file->position, data);
             return std::uint16_t(0);
         },
         &ignored);
