@@ -23,6 +23,16 @@ EMSCRIPTEN_KEEPALIVE int page_choose(const char* edition, int keyboard_layout) {
     page_session->choose({std::string(name), std::uint8_t(keyboard_layout)});
     return 1;
 }
+
+// The page is about to go away or be hidden: the calculator is kept for the next visit.
+EMSCRIPTEN_KEEPALIVE void page_keep() {
+    if (page_session) page_session->keep();
+}
+
+// The button to start fresh: what is kept is forgotten.
+EMSCRIPTEN_KEEPALIVE void page_start_fresh() {
+    if (page_session) page_session->start_fresh();
+}
 }
 
 int main() {

@@ -1,6 +1,7 @@
 #include "web/page_session.hpp"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "calculator/legend.hpp"
 #include "calculator/pc_keymap.hpp"
@@ -25,18 +26,22 @@ constexpr double poll_catch_up_ms = 50;
 constexpr double busy_slice_ms = 50;
 }  // namespace
 
+namespace {
+constexpr const char* kept_folder = "/kept/";
+}  // namespace
+
 void PageSession::run() {
     for (;;) {
         try {
             start();
-            std::vector<apps::PalmtopSystem::Command> commands = {{"KTRUN", ""}};
-            commands.push_back({choice_.edition == "1.1" ? "STAKUL11" : "STAKULUS", ""});
-            const std::uint16_t return_code = system_->run(commands);
+            const std::uint16_t return_code = system_->run(commands_);
+            kept_->run_ended(true);
+            store_kept(kept_name(), kept_folder + kept_name());
             show_screen_if_changed();
             wait_after_stop("The calculator has ended (return code " + std::to_string(return_code) +
                             "). Press a key to start it again.");
         } catch (const RestartRequested&) {
-            // the loop starts the calculator anew, with the choice made
+            if (!fresh_) keep();  // then the loop starts the calculator anew, with the choice made
         } catch (const platform::RunEnded&) {
             wait_after_stop("The calculator waits for something that cannot come. Press a key to start it again.");
         } catch (const std::exception& failure) {
@@ -50,8 +55,21 @@ void PageSession::start() {
     apps::Options options;
     options.edition = choice_.edition;
     options.keyboard_layout = choice_.keyboard_layout;
+    const std::string path = kept_folder + kept_name();
+    if (fresh_) {
+        // Forgotten in both places, so that the next keep cannot store the old file again.
+        forget_kept(kept_name());
+        std::error_code ignored;  // there may be no file
+        std::filesystem::remove(path, ignored);
+    } else {
+        fetch_kept(kept_name(), path);
+    }
     system_.reset();
-    system_ = std::make_unique<apps::PalmtopSystem>(options);
+    kept_ = std::make_unique<apps::KeptCalculator>(path, fresh_, "stakulus");
+    fresh_ = false;
+    system_ = std::make_unique<apps::PalmtopSystem>(options, kept_->resume());
+    commands_ = {{"KTRUN", ""}, {choice_.edition == "1.1" ? "STAKUL11" : "STAKULUS", ""}};
+    kept_->load(apps::kept_fingerprint(system_->machine(), options, commands_));
     running_ = std::make_unique<calculator::RunningCalculator>(edition());
     typed_.clear();
     shown_layer_ = -1;
@@ -61,6 +79,25 @@ void PageSession::start() {
     show_status("");
     poll_deadline_ms_ = now_ms();
     slice_start_ms_ = poll_deadline_ms_;
+}
+
+std::string PageSession::kept_name() const {
+    return "stakulus-" + choice_.edition + (choice_.keyboard_layout == 0 ? "-en" : "-de") + ".state";
+}
+
+void PageSession::keep() {
+    if (!kept_ || stopped_) return;
+    try {
+        kept_->run_ended(false);
+        store_kept(kept_name(), kept_folder + kept_name());
+    } catch (const std::exception& failure) {
+        show_status(std::string("The calculator's memory is not kept: ") + failure.what() + ".");
+    }
+}
+
+void PageSession::start_fresh() {
+    fresh_ = true;
+    restart_requested_ = true;
 }
 
 bool PageSession::type(std::string_view notation, bool through_pc_keymap) {
@@ -88,6 +125,7 @@ void PageSession::choose(PageChoice choice) {
 void PageSession::on_no_key(bool blocking) {
     if (restart_requested_) throw RestartRequested{};
     running_->key_wait(system_->machine());
+    kept_->key_wait(system_->machine(), running_->main_loop_wait_begins());
     if (deliver_typed_key(blocking)) return;
     // Typed keys held until the program's way of reading them is known: it polls again at once.
     if (!typed_.empty()) return;

@@ -5,13 +5,15 @@
 // back: an empty poll for as long as the terminal UI lets one take (so the
 // cursor blinks at the calculator's own rate and an idle calculator costs
 // nothing), a wait until the user types.  A program that runs on without
-// looking for a key gives it back now and then too.
+// looking for a key gives it back now and then too.  The calculator is kept
+// between visits in local storage, as the terminal keeps it in a file.
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "apps/front_end/kept_calculator.hpp"
 #include "apps/front_end/palmtop_system.hpp"
 #include "calculator/edition.hpp"
 #include "calculator/running_calculator.hpp"
@@ -39,6 +41,13 @@ public:
     // Starts the calculator anew with `choice`.
     void choose(PageChoice choice);
 
+    // Keeps the calculator as it was at its latest main-loop key wait in the
+    // browser's local storage, in the terminal's state file format, so that
+    // a reload goes on from there (the page is about to go away or be hidden).
+    void keep();
+    // Forgets what is kept and starts the calculator afresh.
+    void start_fresh();
+
 private:
     struct RestartRequested {};
     struct TypedKey {
@@ -47,6 +56,7 @@ private:
     };
 
     void start();
+    std::string kept_name() const;  // the kept state of the chosen edition and keyboard
     void on_no_key(bool blocking);
     // Between guest instructions now and then (the machine's host poll).
     void on_busy();
@@ -64,6 +74,9 @@ private:
     bool restart_requested_ = false;
     bool stopped_ = false;  // the calculator has ended or failed
     std::unique_ptr<apps::PalmtopSystem> system_;
+    std::vector<apps::PalmtopSystem::Command> commands_;
+    std::unique_ptr<apps::KeptCalculator> kept_;
+    bool fresh_ = false;  // the next start ignores what is kept
     std::unique_ptr<calculator::RunningCalculator> running_;  // what the page sees of the calculator
     std::deque<TypedKey> typed_;                              // not yet given to the program
     int shown_layer_ = -1;                                    // the layer of the legend shown

@@ -21,6 +21,7 @@
   };
   for (let n = 1; n <= 10; ++n) namedKeys['F' + n] = 'F' + n;
 
+  const storageKey = (name) => `stakulus/${name}`;
   let waker = null;  // ends the machine's pause early
   const pauseWatchers = [];  // told when the machine next pauses
   const wake = () => { if (waker) waker(); };
@@ -78,6 +79,29 @@
       legendGroups.replaceChildren(legendBeingBuilt ?? '');
       legendBeingBuilt = null;
     },
+    // The kept calculator in local storage, as base64 of its state file.
+    fetchKept(name, path) {
+      const text = localStorage.getItem(storageKey(name));
+      if (text === null) return;
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, Uint8Array.from(atob(text), (c) => c.charCodeAt(0)));
+    },
+    storeKept(name, path) {
+      if (!FS.analyzePath(path).exists) {
+        localStorage.removeItem(storageKey(name));
+        return 1;
+      }
+      const bytes = FS.readFile(path);
+      let text = '';
+      for (let at = 0; at < bytes.length; at += 0x8000) text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+      try {
+        localStorage.setItem(storageKey(name), btoa(text));
+        return 1;
+      } catch {
+        return 0;  // the storage is full or refused
+      }
+    },
+    forgetKept(name) { localStorage.removeItem(storageKey(name)); },
     showStatus(text) { status.textContent = text; },
     pause(milliseconds) {
       for (const watcher of pauseWatchers.splice(0)) watcher();
@@ -139,5 +163,14 @@
     Module.page.choose(edition, keyboard);
   });
   window.addEventListener('resize', fitCanvas);
+  // The calculator is kept whenever the page may not come back: closed, reloaded, or hidden.
+  const keep = () => { if (Module.calledRun) Module.ccall('page_keep', null, [], []); };
+  window.addEventListener('pagehide', keep);
+  document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') keep(); });
+  document.getElementById('start-fresh').addEventListener('click', () => {
+    Module.ccall('page_start_fresh', null, [], []);
+    wake();
+    screen.focus();
+  });
   Module.onAbort = (what) => { status.textContent = `The palmtop could not go on: ${what}`; };
 })();

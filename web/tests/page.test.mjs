@@ -174,3 +174,19 @@ test('after the calculator quits, a key starts it again', async () => {
   assert.equal(await page.$eval('#status', (element) => element.textContent), '');
   await page.close();
 });
+
+test('a reload keeps the stack, and Start fresh forgets it', async () => {
+  const page = await openPage(fixture);
+  await typeKeys(page, [...dismissInformation, '3', 'Enter', '4', '+']);
+  await waitForScreen(page, 'LAST: +');
+  await page.reload();
+  await page.waitForFunction(() => globalThis.Module?.page?.firstScreenMs != null, { timeout: 10000 });
+  const kept = await waitForScreen(page, 'LAST: +');
+  assert.equal(stackLevel(kept, 1), '7', kept);
+  await page.click('#start-fresh');
+  await waitForScreen(page, 'press a key to go on');
+  await page.reload();
+  await page.waitForFunction(() => globalThis.Module?.page?.firstScreenMs != null, { timeout: 10000 });
+  await waitForScreen(page, 'press a key to go on');
+  await page.close();
+});

@@ -22,8 +22,11 @@ export async function startFixture() {
 }
 
 // A new page, large enough for the screen at twice its picture's size, once its first screen is drawn.
+// Each page has a browser context, and so a local storage, of its own: nothing is kept from another test.
 export async function openPage(fixture, { width = 2200, height = 1200, url = fixture.url } = {}) {
-  const page = await fixture.browser.newPage();
+  const context = await fixture.browser.createBrowserContext();
+  const page = await context.newPage();
+  page.once('close', () => context.close().catch(() => {}));
   const failures = [];
   page.on('pageerror', (error) => failures.push(error.message));
   page.failures = failures;
