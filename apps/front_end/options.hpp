@@ -25,6 +25,8 @@ struct Options {
     bool library_on_card = false;      // --library card (stakulus)
     std::string edition = "2.01";      // --edition 2.01|1.1 (stakulus)
     std::optional<double> timeout_seconds;  // --timeout SECONDS; unset: 60 headless, none in the terminal UI
+    std::string state_file;            // --state FILE: where the calculator is kept between runs
+    bool fresh = false;                // --fresh: a kept calculator is not put back
     bool help = false;
     bool version = false;
     std::vector<std::string> programs;  // palmtop: the command lines behind the options

@@ -33,6 +33,7 @@ std::shared_ptr<platform::SerialBackend> serial_line(const std::string& choice) 
 platform::MachineConfig machine_config(const Options& options) {
     platform::MachineConfig config;
     config.keyboard_layout = options.keyboard_layout;
+    config.transcript_bytes = 0;  // --transcript listens to the console itself
     // A missing folder would leave every file of drive C: "path not found" for the whole run.
     if (!options.drive_c.empty() && !std::filesystem::is_directory(options.drive_c))
         throw std::runtime_error("cannot use " + options.drive_c + " as drive C: it is no folder");
@@ -56,11 +57,11 @@ platform::MachineConfig machine_config(const Options& options) {
 }
 }  // namespace
 
-PalmtopSystem::PalmtopSystem(const Options& options)
+PalmtopSystem::PalmtopSystem(const Options& options, const calculator::Resume& resume)
     : machine_(std::make_unique<platform::Machine>(machine_config(options))),
       library_(*machine_),
       programs_(*machine_) {
-    add_builtin_programs(programs_);
+    add_builtin_programs(programs_, resume);
 }
 
 std::vector<PalmtopSystem::Command> PalmtopSystem::commands(const std::vector<std::string>& lines) {

@@ -7,6 +7,7 @@
 
 #include "apps/front_end/options.hpp"
 #include "basic/programs.hpp"
+#include "calculator/stakulus_program.hpp"
 #include "installer/installer.hpp"
 #include "platform/machine.hpp"
 
@@ -14,7 +15,8 @@ namespace apps {
 
 class PalmtopSystem {
 public:
-    explicit PalmtopSystem(const Options& options);
+    // `resume` may put back a kept calculator when one of its editions starts.
+    explicit PalmtopSystem(const Options& options, const calculator::Resume& resume = {});
 
     platform::Machine& machine() { return *machine_; }
 

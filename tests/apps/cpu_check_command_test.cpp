@@ -11,7 +11,7 @@
 
 #include "support/command.hpp"
 
-using test_support::app_path;
+using test_support::app_command;
 using test_support::run_command_line;
 
 namespace {
@@ -33,7 +33,7 @@ TEST(CpuCheckCommand, ReportsEachDifferenceAndTracesTheFinalStates) {
     std::filesystem::create_directories(folder);
     std::ofstream(folder + "/88.json") << tests;
     const auto result =
-        run_command_line(app_path("cpu-check") + " --trace " + folder + "/trace.jsonl " + folder + "/88.json");
+        run_command_line(app_command("cpu-check") + " --trace " + folder + "/trace.jsonl " + folder + "/88.json");
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.output,
               "88.json test 1 (mov [bx], al): ax: expected 0000, got 0034; byte 00010: expected 12, got 34;\n"
@@ -48,7 +48,7 @@ TEST(CpuCheckCommand, ReportsEachDifferenceAndTracesTheFinalStates) {
               R"({"ram":[[16,52],[1024,136],[1025,7]],"regs":{"ax":52,"bp":0,"bx":16,"cs":0,"cx":0,"di":0,"ds":0,)"
               R"("dx":0,"es":0,"flags":61442,"ip":1026,"si":0,"sp":256,"ss":0},"test_num":1})"
               "\n");
-    const auto missing = run_command_line(app_path("cpu-check") + " " + folder + "/nothing.json 2>&1");
+    const auto missing = run_command_line(app_command("cpu-check") + " " + folder + "/nothing.json 2>&1");
     EXPECT_EQ(missing.exit_code, 1);
     EXPECT_EQ(missing.output, "cpu-check: " + folder + "/nothing.json: cannot be read\n");
     std::filesystem::remove_all(folder);

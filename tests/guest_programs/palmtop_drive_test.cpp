@@ -9,7 +9,7 @@
 #include "support/command.hpp"
 #include "support/nasm.hpp"
 
-using test_support::app_path;
+using test_support::app_command;
 using test_support::assemble;
 using test_support::run_command_line;
 
@@ -61,7 +61,7 @@ data:
 greeting: db "hello from an .EXE", 13, 10, "$"
 file_end:
 )");
-    const auto result = run_command_line(app_path("palmtop") + " --headless --transcript - --drive C=" +
+    const auto result = run_command_line(app_command("palmtop") + " --headless --transcript - --drive C=" +
                                          drive.string() + " HELLO GREET");
     EXPECT_EQ(result.exit_code, 42) << "the .EXE's return code, the last one";
     EXPECT_EQ(result.output, "hello from a .COM\r\nhello from an .EXE\r\n");
