@@ -1,4 +1,5 @@
 // palmtop: runs DOS programs on the emulated palmtop, as if typed at its prompt.
+#include <cctype>
 #include <cstdio>
 
 #include "apps/front_end/ending_signals.hpp"
@@ -15,10 +16,12 @@ int main(int argc, char** argv) {
         // A calculator run here is kept only in a file named with --state.
         KeptCalculator kept(options.state_file, options.fresh, "palmtop");
         PalmtopSystem system(options, kept.resume());
-        const auto commands = system.commands(options.programs);
+        const auto commands = PalmtopSystem::commands(options.programs);
         if (kept.keeps()) kept.load(kept_fingerprint(system.machine(), options, commands));
         // Once the calculator has ended nothing may run that could pass for it.
-        const std::string last = commands.empty() ? "" : commands.back().program;
+        // (DOS names are the same in either case.)
+        std::string last = commands.empty() ? "" : commands.back().program;
+        for (char& c : last) c = char(std::toupper(static_cast<unsigned char>(c)));
         if (kept.keeps() && last != "STAKULUS" && last != "STAKUL11")
             throw UsageError("--state keeps a calculator: the last program must be STAKULUS or STAKUL11");
         const bool edition_11 = last == "STAKUL11";

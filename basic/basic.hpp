@@ -50,9 +50,8 @@ public:
     // body, and runs it until the machine executes that hand-back.  Answers
     // the hand-back's offset.
     std::uint16_t run_code(std::span<const std::uint8_t> code);
-    // Where the call window starts.  While a subroutine runs, the code that
-    // called it stays in place (its return address points at the hand-back
-    // there), and the window moves behind it.
+    // Where the call window starts: code_layout::call_window, but for the
+    // code of a GOSUB, which is placed to end at code_layout::gosub_return.
     std::uint16_t window() const { return window_; }
     void set_window(std::uint16_t offset) { window_ = offset; }
 

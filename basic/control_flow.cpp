@@ -33,32 +33,47 @@ int target_number(std::span<const Label> targets, const TargetReached& reached) 
     return int(found - targets.begin()) + 1;
 }
 
-// The subroutine a GOSUB entered: it runs while the code that called it
-// stays in the window, and RETURN comes back to that code's hand-back.
+// The code of a GOSUB stands in the window so that it ends at the hand-back
+// every RETURN comes back to; the window is the caller's again behind it.
+class GosubSite {
+public:
+    GosubSite(Basic& basic, std::size_t code_size) : basic_(basic), caller_window_(basic.window()) {
+        basic.set_window(std::uint16_t(code_layout::gosub_return - code_size));
+    }
+    ~GosubSite() { basic_.set_window(caller_window_); }
+    GosubSite(const GosubSite&) = delete;
+    GosubSite& operator=(const GosubSite&) = delete;
+
+private:
+    Basic& basic_;
+    std::uint16_t caller_window_;
+};
+
+// The subroutine a GOSUB entered, with the stack as the GOSUB found it:
+// RETURN must take the GOSUB's return address off and leave the stack so.
 class Subroutine {
 public:
-    Subroutine(Basic& basic, std::uint16_t hand_back) : basic_(basic), caller_window_(basic.window()), hand_back_(hand_back) {
-        basic.set_window(std::uint16_t(hand_back + platform::host_escape_size));
-    }
-    ~Subroutine() { basic_.set_window(caller_window_); }
-    Subroutine(const Subroutine&) = delete;
-    Subroutine& operator=(const Subroutine&) = delete;
+    Subroutine(Basic& basic, std::uint16_t sp_before_gosub) : basic_(basic), sp_before_gosub_(sp_before_gosub) {}
 
     void return_to_caller() {
         basic_.run_code(near_return);
         const auto& r = basic_.regs();
-        if (r.cs != basic_.code_seg() || r.ip != hand_back_ + platform::host_escape_size) {
-            char text[96];
+        char text[96];
+        if (r.cs != basic_.code_seg() || r.ip != code_layout::gosub_return + platform::host_escape_size) {
             std::snprintf(text, sizeof text, "RETURN took %04Xh off the stack, not its GOSUB's return address %04Xh",
-                          unsigned(r.ip - platform::host_escape_size), unsigned(hand_back_));
+                          unsigned(r.ip - platform::host_escape_size), unsigned(code_layout::gosub_return));
+            throw platform::MachineFault(text);
+        }
+        if (r.sp != sp_before_gosub_) {
+            std::snprintf(text, sizeof text, "RETURN left SP at %04Xh, not at %04Xh where its GOSUB found it",
+                          unsigned(r.sp), unsigned(sp_before_gosub_));
             throw platform::MachineFault(text);
         }
     }
 
 private:
     Basic& basic_;
-    std::uint16_t caller_window_;
-    std::uint16_t hand_back_;
+    std::uint16_t sp_before_gosub_;
 };
 }  // namespace
 
@@ -82,15 +97,17 @@ int on_gosub(Basic& basic, std::int16_t selector, std::span<const Label> targets
              const std::function<void(int)>& subroutine) {
     basic.regs().ax = std::uint16_t(selector);
     const std::vector<std::uint8_t> table = jump_table(targets);
+    const std::uint16_t sp_before = basic.regs().sp;
     int chosen = 0;
     try {
+        // The library pushes the address behind the table: the hand-back there.
+        const GosubSite site(basic, service_call_bytes + table.size());
         basic.call(0x2B, table);
         return 0;
     } catch (const TargetReached& reached) {
         chosen = target_number(targets, reached);
     }
-    // The library pushed the address behind the table: the hand-back there.
-    Subroutine entered(basic, std::uint16_t(basic.window() + service_call_bytes + table.size()));
+    Subroutine entered(basic, sp_before);
     subroutine(chosen);
     entered.return_to_caller();
     return chosen;
@@ -102,7 +119,11 @@ int on_gosub(Basic& basic, std::int16_t selector, std::initializer_list<Label> t
 }
 
 void gosub(Basic& basic, const std::function<void()>& subroutine) {
-    Subroutine entered(basic, basic.run_code(near_call));
+    Subroutine entered(basic, basic.regs().sp);
+    {
+        const GosubSite site(basic, sizeof near_call);
+        basic.run_code(near_call);
+    }
     subroutine();
     entered.return_to_caller();
 }

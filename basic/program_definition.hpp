@@ -33,10 +33,14 @@ namespace code_layout {
 constexpr std::uint16_t start_call = 0x01F5;  // int 62h, 2Fh
 constexpr std::uint16_t header = 0x01F8;
 constexpr std::uint16_t entry = 0x021A;       // the first compiled instruction
-// Service calls run from here; the code of a GOSUB stays in place while its
-// subroutine runs, whose calls go behind it, up to the end of the windows.
+// Service calls run from here.  A GOSUB or ON n GOSUB runs from just before
+// the one hand-back at the end of the windows, which every RETURN comes back
+// to: a subroutine's calls use the same window as its caller's, so nesting
+// takes room on the program's stack only (where the library checks it),
+// never in the code.
 constexpr std::uint16_t call_window = 0x0220;
 constexpr std::uint16_t call_windows_end = 0x0620;
+constexpr std::uint16_t gosub_return = call_windows_end - platform::host_escape_size;
 constexpr std::uint16_t labels = call_windows_end;  // one host escape per label
 }  // namespace code_layout
 

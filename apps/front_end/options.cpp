@@ -63,6 +63,8 @@ Options parse_options(Command command, const std::vector<std::string>& arguments
             options.keyboard_layout = value == "de" ? 1 : 0;
         } else if (word == "--card") {
             options.card = value;
+        } else if (word == "--card-read-only") {
+            options.card_read_only = true;
         } else if (word == "--drive") {
             if (value.size() < 3 || (value[0] != 'C' && value[0] != 'c') || value[1] != '=')
                 throw UsageError("--drive takes C=DIR, not " + value);
@@ -110,6 +112,7 @@ std::string usage_text(Command command) {
     const std::string common =
         "  --keyboard en|de       keyboard layout the programs see (default en)\n"
         "  --card PATH            memory card A: (image file or folder)\n"
+        "  --card-read-only       the card is write-protected (and may be in use by another run)\n"
         "  --drive C=DIR          host folder for drive C: (default: a fresh temporary folder)\n"
         "  --keys KEYS            keys typed ahead: characters, {Enter} {Esc} {F1}..{F10} {Left} ... {dump}, {{ for {\n"
         "  --headless             no terminal UI: input only from --keys; the run ends when they are used up\n"
@@ -130,15 +133,15 @@ std::string usage_text(Command command) {
                common +
                "  --keymap pc|palmtop    pc (default): a PC key types the character it shows; palmtop: keys unchanged\n"
                "  --edition 2.01|1.1     which edition to run (default 2.01)\n"
-
                "  --library card|resident  card: run the library in place from KTRUN.RUN on a card;\n"
                "                         resident (default): installed in memory by KTRUN\n"
                "The terminal UI keeps the calculator in $XDG_STATE_HOME/stakulus/stakulus-EDITION.state\n"
                "(~/.local/state/...) unless --state names another file; --headless keeps it only with --state.\n";
-    return "usage: palmtop [options] PROGRAM [ARGS...] [PROGRAM ...]\n"
-           "Runs each PROGRAM (a DOS command name or path, e.g. KTRUN, STAKULUS, A:\\DEMO.COM) in one emulated\n"
-           "palmtop, as if typed at the DOS prompt; exits with the DOS return code of the last one.\n"
-           "A word that names no program is passed to the program before it as its command tail.\n" +
+    return "usage: palmtop [options] COMMAND...\n"
+           "Types each COMMAND at the DOS prompt of one emulated palmtop, in order: its first word names the\n"
+           "program (KTRUN, STAKULUS, HELLO for C:HELLO.COM or C:HELLO.EXE, A:\\DEMO.COM), the rest is its\n"
+           "command tail ('ECHO hello world'); exits with the DOS return code of the last one (1 after\n"
+           "\"Bad command or file name\").\n" +
            common;
 }
 

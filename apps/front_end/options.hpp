@@ -12,6 +12,7 @@ struct Options {
     std::string command_name;          // palmtop or stakulus, for messages
     std::uint8_t keyboard_layout = 0;  // --keyboard en|de
     std::string card;                  // --card PATH
+    bool card_read_only = false;       // --card-read-only: the card is write-protected, its image never locked
     std::string drive_c;               // --drive C=DIR
     std::string keys;                  // --keys KEYS
     bool keymap_pc = true;             // --keymap pc|palmtop (stakulus)
@@ -28,7 +29,7 @@ struct Options {
     bool fresh = false;                // --fresh: a kept calculator is not put back
     bool help = false;
     bool version = false;
-    std::vector<std::string> programs;  // palmtop: the words behind the options, programs and their tails
+    std::vector<std::string> programs;  // palmtop: the command lines behind the options
 };
 
 class UsageError : public std::runtime_error {

@@ -1,5 +1,6 @@
 #include "apps/front_end/palmtop_system.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -39,15 +40,19 @@ platform::MachineConfig machine_config(const Options& options) {
     config.drive_c = options.drive_c;
     config.printer_file = options.printer;
     config.serial = serial_line(options.serial);
-    if (!options.card.empty()) config.card = platform::MemoryCard::open(options.card);
+    using Access = platform::CardImage::Access;
+    if (!options.card.empty())
+        config.card = platform::MemoryCard::open(
+            options.card, options.card_read_only ? Access::read_only : Access::read_write,
+            [](const std::string& warning) { std::fprintf(stderr, "warning: %s\n", warning.c_str()); });
     if (options.library_on_card) {
         if (!config.card)
             config.card = std::make_shared<platform::MemoryCard>(platform::MemoryCard::formatted(512, 128 * 1024));
-        if (!config.card->read_file("KTRUN.RUN") && !config.card->add_file("KTRUN.RUN", installer::ktrun_image()))
+        // Only what the programs write is the user's: the library put there for this run is not.
+        if (!config.card->read_file("KTRUN.RUN") &&
+            !config.card->add_file_for_this_run("KTRUN.RUN", installer::ktrun_image()))
             throw std::runtime_error("no room for KTRUN.RUN on the card");
     }
-    // Only what the programs write is the user's: the library put there for this run is not.
-    if (config.card) config.card->clear_modified();
     return config;
 }
 }  // namespace
@@ -60,21 +65,23 @@ PalmtopSystem::PalmtopSystem(const Options& options, const calculator::Resume& r
     add_builtin_programs(programs_, resume);
 }
 
-std::vector<PalmtopSystem::Command> PalmtopSystem::commands(const std::vector<std::string>& words) const {
+std::vector<PalmtopSystem::Command> PalmtopSystem::commands(const std::vector<std::string>& lines) {
     std::vector<Command> commands;
-    for (const std::string& word : words) {
-        if (machine_->dos().command_file(word) || commands.empty()) {
-            commands.push_back({word, {}});
-        } else {
-            commands.back().tail += (commands.back().tail.empty() ? "" : " ") + word;
-        }
+    for (const std::string& line : lines) {
+        const auto name_start = line.find_first_not_of(" \t");
+        if (name_start == std::string::npos) continue;  // an empty line at the prompt runs nothing
+        const auto name_end = std::min(line.find_first_of(" \t", name_start), line.size());
+        const auto tail_start = std::min(line.find_first_not_of(" \t", name_end), line.size());
+        commands.push_back({line.substr(name_start, name_end - name_start), line.substr(tail_start)});
     }
     return commands;
 }
 
-void PalmtopSystem::save_card() const {
+void PalmtopSystem::sync_card() const {
     const auto& card = machine_->config().card;
-    if (!card_image_.empty() && card && card->modified()) card->save(card_image_);
+    if (!card) return;
+    card->sync();
+    if (const std::string failure = card->image_failure(); !failure.empty()) throw std::runtime_error(failure);
 }
 
 std::uint16_t PalmtopSystem::run(const std::vector<Command>& commands) {

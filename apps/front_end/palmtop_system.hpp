@@ -20,23 +20,23 @@ public:
 
     platform::Machine& machine() { return *machine_; }
 
-    // The words behind the options: a word that names a program starts it,
-    // the words that follow until the next program are its command tail.
+    // The command lines behind the options, each as typed at the prompt: its
+    // first word names the program, the rest is the command tail.
     struct Command {
         std::string program;
         std::string tail;
     };
-    std::vector<Command> commands(const std::vector<std::string>& words) const;
+    static std::vector<Command> commands(const std::vector<std::string>& lines);
 
     // Runs the commands in order; the DOS return code of the last one.
     std::uint16_t run(const std::vector<Command>& commands);
 
-    // Writes what the programs changed on a card back to its image file
-    // (a card made from a folder is a copy and stays one).
-    void save_card() const;
+    // What the programs wrote on a card reaches its image file's medium (a card
+    // made from a folder is a copy and stays one); a card that could not be
+    // written is a host failure.
+    void sync_card() const;
 
 private:
-    std::string card_image_;  // the --card image file, if the card is one
     std::unique_ptr<platform::Machine> machine_;
     installer::InstalledLibrary library_;
     basic::Programs programs_;

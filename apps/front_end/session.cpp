@@ -106,7 +106,7 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
     terminal.reset();
     if (look.run_ended) look.run_ended(ended_by_program);
     if (!dumps_held.empty()) screen_out().write(dumps_held);
-    system.save_card();
+    system.sync_card();
 
     if (!options.screen.empty()) screen_out().write(platform::screen_dump(machine.lcd()));
     if (!options.png.empty()) platform::write_lcd_png(machine.lcd(), options.png);

@@ -18,6 +18,15 @@ std::uint16_t read16(std::span<const std::uint8_t> bytes, std::size_t at) {
 std::uint32_t read32(std::span<const std::uint8_t> bytes, std::size_t at) {
     return std::uint32_t(read16(bytes, at) | (std::uint32_t(read16(bytes, at + 2)) << 16));
 }
+// A name whose first byte is E5h would read as a deleted entry: the
+// directory holds 05h there instead, and gives E5h back when it is read.
+constexpr std::uint8_t stored_deleted_mark = 0x05;
+std::string stored_field(std::string_view field) {
+    std::string stored(field);
+    if (!stored.empty() && std::uint8_t(stored[0]) == deleted_mark) stored[0] = char(stored_deleted_mark);
+    return stored;
+}
+
 std::span<const std::uint8_t> field_bytes(std::string_view field) {
     return {reinterpret_cast<const std::uint8_t*>(field.data()), field.size()};
 }
@@ -134,7 +143,8 @@ std::optional<CardVolume::EntryOffset> CardVolume::find(std::uint16_t directory,
     const auto bytes = card_.bytes();
     for (const EntryOffset at : entries(directory)) {
         if (bytes[at + 11] & attribute::volume_label) continue;
-        if (std::equal(name_field.begin(), name_field.end(), bytes.begin() + std::ptrdiff_t(at))) return at;
+        const std::string stored = stored_field(name_field);
+        if (std::equal(stored.begin(), stored.end(), bytes.begin() + std::ptrdiff_t(at))) return at;
     }
     return std::nullopt;
 }
@@ -143,6 +153,7 @@ DirectoryEntry CardVolume::entry(EntryOffset at) const {
     const auto bytes = card_.bytes();
     DirectoryEntry e;
     e.name_field.assign(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + name_field_size));
+    if (std::uint8_t(e.name_field[0]) == stored_deleted_mark) e.name_field[0] = char(deleted_mark);
     e.attributes = bytes[at + 11];
     e.stamp = {read16(bytes, at + 0x18), read16(bytes, at + 0x16)};
     e.size = read32(bytes, at + 0x1C);
@@ -154,7 +165,7 @@ std::uint16_t CardVolume::first_cluster(EntryOffset at) const { return read16(ca
 void CardVolume::write_entry(EntryOffset at, std::string_view name_field, std::uint8_t attributes,
                              std::uint16_t first_cluster, std::uint32_t size, DosStamp stamp) {
     card_.fill(at, entry_size, 0);
-    card_.write(at, field_bytes(name_field));
+    card_.write(at, field_bytes(stored_field(name_field)));
     card_.fill(at + 11, 1, attributes);
     card_.write16(at + 0x16, stamp.time);
     card_.write16(at + 0x18, stamp.date);
@@ -219,8 +230,9 @@ void CardVolume::remove(EntryOffset at) {
 
 std::optional<CardVolume::EntryOffset> CardVolume::move(EntryOffset at, std::uint16_t from, std::uint16_t to,
                                                         std::string_view name_field) {
+    const std::string stored = stored_field(name_field);
     if (from == to) {
-        card_.write(at, field_bytes(name_field));
+        card_.write(at, field_bytes(stored));
         return at;
     }
     const DirectoryEntry old = entry(at);
@@ -228,7 +240,7 @@ std::optional<CardVolume::EntryOffset> CardVolume::move(EntryOffset at, std::uin
     if (!moved) return std::nullopt;
     std::array<std::uint8_t, entry_size> copy{};
     std::copy_n(card_.bytes().begin() + std::ptrdiff_t(at), entry_size, copy.begin());
-    std::copy(name_field.begin(), name_field.end(), copy.begin());
+    std::copy(stored.begin(), stored.end(), copy.begin());
     card_.write(*moved, copy);
     card_.fill(at, 1, deleted_mark);
     if (old.attributes & attribute::directory) {

@@ -1,17 +1,22 @@
 #include "platform/devices/memory_card.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
+#include "platform/devices/card_folder.hpp"
 #include "platform/devices/card_volume.hpp"
 
 namespace platform {
 
 namespace {
 constexpr std::uint32_t smallest_fat_offset = 0x80;  // FAT directly behind a boot record of one small sector
-constexpr std::uint32_t folder_card_size = 128 * 1024;
 
 std::uint16_t read16(std::span<const std::uint8_t> bytes, std::size_t at) {
     return std::uint16_t(bytes[at] | (bytes[at + 1] << 8));
@@ -49,33 +54,18 @@ MemoryCard MemoryCard::formatted(std::uint16_t bytes_per_sector, std::uint32_t s
     return card;
 }
 
-std::shared_ptr<MemoryCard> MemoryCard::open(const std::filesystem::path& path) {
-    namespace fs = std::filesystem;
-    if (fs::is_directory(path)) {
-        auto card = std::make_shared<MemoryCard>(formatted(512, folder_card_size));
-        for (const auto& entry : fs::directory_iterator(path)) {
-            if (!entry.is_regular_file() || entry.is_symlink()) continue;
-            const std::string refused = "cannot put " + entry.path().string() + " on the card";
-            // A file larger than the whole card is refused unread: it could be larger than host memory.
-            if (entry.file_size() > folder_card_size) throw std::runtime_error(refused + " (name or size)");
-            std::ifstream in(entry.path(), std::ios::binary);
-            if (!in) throw std::runtime_error(refused + " (it cannot be read)");
-            const std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in), {}};
-            if (in.bad()) throw std::runtime_error(refused + " (it cannot be read)");
-            if (!card->add_file(entry.path().filename().string(), data)) throw std::runtime_error(refused + " (name or size)");
-        }
+std::shared_ptr<MemoryCard> MemoryCard::open(const std::filesystem::path& path, CardImage::Access access,
+                                             const CardWarning& warn) {
+    if (std::filesystem::is_directory(path)) {
+        auto card = card_from_folder(path, warn);
+        card->set_write_protected(access == CardImage::Access::read_only);
         return card;
     }
-    // A device is no image: it may never end, and saving would put a file in its place.
-    std::error_code unknown;
-    const fs::file_status kind = fs::status(path, unknown);
-    if (fs::exists(kind) && !fs::is_regular_file(kind))
-        throw std::runtime_error("cannot use " + path.string() + " as a card: it is no image file or folder");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read card image " + path.string());
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    if (bytes.size() < 0x600) throw std::runtime_error("card image " + path.string() + " is too small");
-    return std::shared_ptr<MemoryCard>(new MemoryCard(std::move(bytes)));
+    auto image = std::make_unique<CardImage>(path, access);
+    std::shared_ptr<MemoryCard> card(new MemoryCard(image->read_all()));
+    card->write_protected_ = !image->writable();
+    card->image_ = std::move(image);
+    return card;
 }
 
 std::uint16_t MemoryCard::bytes_per_sector() const { return read16(bytes_, 0x0B); }
@@ -84,19 +74,53 @@ std::uint32_t MemoryCard::fat_offset() const {
     return std::max<std::uint32_t>(smallest_fat_offset, bytes_per_sector());
 }
 
-void MemoryCard::save(const std::filesystem::path& path) const {
-    const std::filesystem::path partial = path.string() + ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes_.data()), std::streamsize(bytes_.size()));
-        if (!out) throw std::runtime_error("cannot write the card image " + path.string());
+void MemoryCard::save_new(const std::filesystem::path& path) const {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) throw std::runtime_error("cannot create the card image " + path.string() + ": " + std::strerror(errno));
+    std::size_t done = 0;
+    while (done < bytes_.size()) {
+        const ssize_t put = ::write(fd, bytes_.data() + done, bytes_.size() - done);
+        if (put <= 0) break;
+        done += std::size_t(put);
     }
-    std::filesystem::rename(partial, path);
+    const bool complete = done == bytes_.size() && fdatasync(fd) == 0;
+    ::close(fd);
+    if (!complete) throw std::runtime_error("cannot write the card image " + path.string());
+}
+
+bool MemoryCard::add_file_for_this_run(std::string_view dos_name, std::span<const std::uint8_t> data) {
+    image_writes_ = ImageWrites::held;
+    const bool added = add_file(dos_name, data);
+    image_writes_ = held_first_ == held_end_ ? ImageWrites::through : ImageWrites::at_next_change;
+    return added;
+}
+
+void MemoryCard::sync() {
+    if (image_) image_->sync();
+}
+
+std::string MemoryCard::image_failure() const { return image_ ? image_->failure() : std::string(); }
+
+void MemoryCard::store(std::uint32_t first, std::uint32_t end) {
+    if (!image_) return;
+    if (image_writes_ != ImageWrites::through) {
+        held_first_ = held_first_ == held_end_ ? first : std::min(held_first_, first);
+        held_end_ = std::max(held_end_, end);
+        if (image_writes_ == ImageWrites::held) return;
+        image_writes_ = ImageWrites::through;
+        first = held_first_;
+        end = held_end_;
+    }
+    // Whole sectors, as a card takes them; an odd sector size in a damaged boot record is not trusted.
+    const std::uint16_t sector = bytes_per_sector() >= 32 && bytes_per_sector() <= 4096 ? bytes_per_sector() : 512;
+    const std::uint32_t from = first / sector * sector;
+    const auto to = std::uint32_t(std::min<std::uint64_t>(bytes_.size(), (std::uint64_t(end) + sector - 1) / sector * sector));
+    image_->write(from, std::span(bytes_).subspan(from, to - from));
 }
 
 void MemoryCard::mark_changed(std::uint32_t first, std::uint32_t end) {
     if (first >= end) return;
-    modified_ = true;
+    store(first, end);
     if (changed_first_ == changed_end_) {
         changed_first_ = first;
         changed_end_ = end;

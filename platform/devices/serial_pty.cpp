@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 namespace platform {
 
@@ -18,23 +19,34 @@ SerialPty::SerialPty() {
     char name[128];
     if (ptsname_r(master_, name, sizeof name) != 0) throw std::runtime_error("no pseudo-terminal name");
     path_ = name;
-    slave_ = open(name, O_RDWR | O_NOCTTY);
-    if (slave_ < 0) throw std::runtime_error("cannot open the pseudo-terminal " + path_);
+    // Raw mode is set on the far end once and stays for whoever opens it; it
+    // is closed again, so that the master sees when no terminal holds it.
+    const int far_end = open(name, O_RDWR | O_NOCTTY);
+    if (far_end < 0) throw std::runtime_error("cannot open the pseudo-terminal " + path_);
     termios raw{};
-    if (tcgetattr(slave_, &raw) == 0) {
+    if (tcgetattr(far_end, &raw) == 0) {
         cfmakeraw(&raw);
-        tcsetattr(slave_, TCSANOW, &raw);
+        tcsetattr(far_end, TCSANOW, &raw);
     }
+    close(far_end);
 }
 
 SerialPty::~SerialPty() {
-    if (slave_ >= 0) close(slave_);
     if (master_ >= 0) close(master_);
 }
 
+bool SerialPty::far_end_open() const {
+    pollfd watch{master_, POLLIN, 0};
+    return poll(&watch, 1, 0) >= 0 && !(watch.revents & POLLHUP);
+}
+
+std::uint8_t SerialPty::modem_inputs(std::uint8_t) const {
+    return far_end_open() ? modem_status::cts | modem_status::dsr | modem_status::carrier : 0;
+}
+
 bool SerialPty::transmit(std::uint8_t byte) {
-    const ssize_t written = write(master_, &byte, 1);
-    return written == 1;
+    if (!far_end_open()) return true;
+    return write(master_, &byte, 1) == 1;
 }
 
 std::optional<SerialByte> SerialPty::receive() {
@@ -52,7 +64,10 @@ std::optional<SerialByte> SerialPty::receive() {
 void SerialPty::wait(std::chrono::milliseconds timeout) {
     if (!received_.empty()) return;
     pollfd watch{master_, POLLIN, 0};
-    poll(&watch, 1, int(timeout.count()));
+    // With no terminal on the far end the master reports a hang-up at once:
+    // the wait is then the whole time, not a loop that takes a whole core.
+    if (poll(&watch, 1, int(timeout.count())) > 0 && !(watch.revents & POLLIN))
+        std::this_thread::sleep_for(timeout);
 }
 
 }  // namespace platform

@@ -56,6 +56,7 @@ public:
     }
     bool resize(std::uint32_t size) override { return CardVolume(*card_).resize(at_, size); }
     void stamp(DosStamp stamp) override { CardVolume(*card_).set_stamp(at_, stamp); }
+    void commit() override { card_->sync(); }
 
 private:
     std::shared_ptr<MemoryCard> card_;

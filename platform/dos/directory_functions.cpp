@@ -12,6 +12,9 @@ DosFiles::Outcome DosFiles::make_directory() {
     const FileName name = file_name_at(r.ds, r.dx);
     if (name.error) return {name.error};
     if (device_name(name.field) != DeviceName::none) return {dos_error::access_denied};
+    // A directory DOS could not reach once it is made is never made.
+    const auto reachable = name_at(r.ds, r.dx);
+    if (!reachable.value.as_directory()) return {dos_error::path_not_found};
     return guarded({name.drive_letter, true, false}, [&] {
         return name.drive->make_directory(name.path, dos_stamp(machine_.clock().now()));
     });

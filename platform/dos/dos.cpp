@@ -80,6 +80,19 @@ void Dos::handle(Machine& machine) {
     case 0x09:
         console_function(function);
         return;
+    case 0x01: case 0x06: case 0x07: case 0x08: case 0x0A: case 0x0B: case 0x0C:
+        console_input(function);
+        return;
+    case 0x25:
+    case 0x35:
+        vector_function(function);
+        return;
+    case 0x30:
+        version();
+        return;
+    case 0x44:
+        device_control();
+        return;
     case 0x1C:
         drive_data();
         return;
@@ -88,7 +101,7 @@ void Dos::handle(Machine& machine) {
         return;
     case 0x1A:
     case 0x39: case 0x3A: case 0x3B: case 0x3C: case 0x3D: case 0x3E: case 0x3F:
-    case 0x40: case 0x41: case 0x42: case 0x4E: case 0x4F: case 0x56: {
+    case 0x40: case 0x41: case 0x42: case 0x4E: case 0x4F: case 0x56: case 0x68: {
         const DosFiles::Outcome outcome = files_->call(function, current_psp_);
         if (outcome.abort) terminate(0, 2);
         set_result(outcome.error);
@@ -112,9 +125,9 @@ void Dos::handle(Machine& machine) {
         set_result(0);
         return;
     default: {
-        char text[64];
-        std::snprintf(text, sizeof text, "DOS function %02Xh is not provided", function);
-        throw MachineFault(text);
+        char text[8];
+        std::snprintf(text, sizeof text, "%02Xh", function);
+        not_provided(text);
     }
     }
 }

@@ -49,9 +49,11 @@ DosFiles::Outcome DosFiles::call(std::uint8_t function, std::uint16_t psp) {
     case 0x40: outcome = write_file_handle(); break;
     case 0x41: outcome = delete_file(); break;
     case 0x42: outcome = seek(); break;
+    case 0x44: outcome = device_information(); break;
     case 0x4E: outcome = find_first(); break;
     case 0x4F: outcome = find_next(); break;
     case 0x56: outcome = rename_file(); break;
+    case 0x68: outcome = commit_file(); break;
     default: outcome.error = dos_error::invalid_function; break;
     }
     machine_.card_slot().sync_window();
@@ -229,7 +231,10 @@ void DosFiles::release_handle(std::uint16_t handle) {
     SystemFile& file = system_files_[index];
     if (--file.references > 0) return;
     // DOS stamps a file with the date and time of its close when it was written.
-    if (file.file && file.written) file.file->stamp(dos_stamp(machine_.clock().now()));
+    if (file.file && file.written) {
+        file.file->stamp(dos_stamp(machine_.clock().now()));
+        file.file->commit();
+    }
     file = SystemFile{};
 }
 

@@ -5,6 +5,15 @@
 
 namespace platform {
 
+namespace {
+// "\SUB\DEEPER": what DOS keeps of a directory, at most longest_directory_path characters.
+bool within_path_limit(const Drive::Path& directory) {
+    std::size_t length = 0;
+    for (const std::string& field : directory) length += 1 + dos_name_from_field(field).size();
+    return length <= longest_directory_path;
+}
+}  // namespace
+
 Drive::Path DosName::with(const std::string& field) const {
     Drive::Path path = directory;
     path.push_back(field);
@@ -15,7 +24,9 @@ std::optional<Drive::Path> DosName::as_directory() const {
     if (name.empty()) return directory;
     const auto field = dos_name_field(name);
     if (!field) return std::nullopt;
-    return with(*field);
+    Drive::Path path = with(*field);
+    if (!within_path_limit(path)) return std::nullopt;
+    return path;
 }
 
 Drive::Outcome<DosName> parse_dos_name(std::string_view text, char default_drive,
@@ -65,6 +76,7 @@ Drive::Outcome<DosName> parse_dos_name(std::string_view text, char default_drive
         if (!field) return not_found;
         result.directory.push_back(*field);
     }
+    if (!within_path_limit(result.directory)) return not_found;
     return {0, std::move(result)};
 }
 

@@ -19,15 +19,20 @@ struct DosName {
 
     // `directory` with `field` behind it.
     Drive::Path with(const std::string& field) const;
-    // The directory itself when `name` is empty, else `directory` + the name's field; nothing for an invalid name.
+    // The directory itself when `name` is empty, else `directory` + the name's
+    // field; nothing for an invalid name or a path beyond longest_directory_path.
     std::optional<Drive::Path> as_directory() const;
 };
 
 // DOS names are case-blind: the name in upper case (ASCII letters only).
 std::string dos_upper_case(std::string text);
 
+// DOS reaches no directory whose path from the root ("\SUB\DEEPER") is longer.
+constexpr std::size_t longest_directory_path = 64;
+
 // Path not found for an invalid drive letter, an empty component, ".." above
-// the root, or a directory component that is not a valid 8.3 name.
+// the root, a directory component that is not a valid 8.3 name, or a
+// directory beyond longest_directory_path.
 
 Drive::Outcome<DosName> parse_dos_name(std::string_view text, char default_drive,
                                        const std::function<const Drive::Path&(char drive)>& current_directory);

@@ -27,6 +27,8 @@ public:
     virtual void stamp(DosStamp stamp) = 0;
     // Bytes that wait in a buffer go to the drive.
     virtual void flush() {}
+    // What was written reaches the drive's medium: at a written file's close, and when DOS is asked to commit it.
+    virtual void commit() { flush(); }
 };
 
 class Drive {

@@ -13,6 +13,7 @@
 
 #include "platform/dos/dos_error.hpp"
 #include "platform/dos/dos_name.hpp"
+#include "platform/dos/pending_write.hpp"
 
 namespace platform {
 
@@ -46,34 +47,29 @@ struct HostEntry {
     struct stat status {};
 };
 
-// The entries of a host directory whose names are valid 8.3 names (only those
-// of `only_field` when it is given), sorted by host name so that of two host
-// names with one DOS name the same one always wins.
-std::vector<HostEntry> named_entries(int directory_fd, const std::string* only_field = nullptr) {
+// The entries of a host directory whose names are valid 8.3 names, sorted
+// by host name so that of two host names with one DOS name the same one
+// always wins.
+std::vector<HostEntry> named_entries(int directory_fd) {
     std::vector<HostEntry> entries;
-    const int listing_fd = openat(directory_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing_fd < 0) return entries;
-    DIR* listing = fdopendir(listing_fd);
-    if (!listing) {
-        close(listing_fd);
-        return entries;
-    }
-    while (const dirent* e = readdir(listing)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        const auto field = dos_name_field(name);
-        if (!field || (only_field && *field != *only_field)) continue;
-        HostEntry entry{name, {}};
-        if (fstatat(directory_fd, name.c_str(), &entry.status, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        entries.push_back(std::move(entry));
-    }
-    closedir(listing);
+    for_each_host_name(directory_fd, [&](std::string_view name) {
+        HostEntry entry{std::string(name), {}};
+        if (dos_name_field(name) && fstatat(directory_fd, entry.name.c_str(), &entry.status, AT_SYMLINK_NOFOLLOW) == 0)
+            entries.push_back(std::move(entry));
+    });
     std::sort(entries.begin(), entries.end(), [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
     return entries;
 }
 
 // Links, devices, pipes and sockets never resolve: DOS sees regular files and directories only.
 bool visible_kind(const struct stat& status) { return S_ISREG(status.st_mode) || S_ISDIR(status.st_mode); }
+
+// An open host file DOS may use: a regular file, and for writing one with no
+// other name, since a hard link could be another name for a file outside the folder.
+bool writable_file(int fd, bool writing) {
+    struct stat status {};
+    return fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && !(writing && status.st_nlink > 1);
+}
 
 std::uint16_t error_of(int host_errno) {
     switch (host_errno) {
@@ -91,21 +87,22 @@ std::uint16_t error_of(int host_errno) {
 
 // A host file behind a DOS handle.  A write that follows the one before it,
 // with nothing else in between, waits in a buffer with the writes behind it,
-// as in DOS's own buffers, until anything else touches the file (or DOS asks
-// for it).  The host's room for a buffer is set aside when it starts, so
-// that a full host disk makes a write short at once, as DOS reports a full
-// disk, and never loses bytes that were reported written.
+// as in DOS's own buffers, until anything else touches the file, DOS asks
+// for it, half a second passes or a signal ends the run (PendingWrite).  The
+// host's room for a buffer is set aside when it starts, so that a full host
+// disk makes a write short at once, as DOS reports a full disk, and never
+// loses bytes that were reported written.
 class HostOpenFile : public OpenFile {
 public:
-    static constexpr std::size_t buffer_bytes = 32 * 1024;
+    static constexpr std::size_t buffer_bytes = PendingWrite::capacity;
 
-    explicit HostOpenFile(HostFd fd) : fd_(std::move(fd)) {}
+    explicit HostOpenFile(HostFd fd) : fd_(std::move(fd)), pending_(fd_.get()) {}
     ~HostOpenFile() override { flush(); }
     HostOpenFile(const HostOpenFile&) = delete;
     HostOpenFile& operator=(const HostOpenFile&) = delete;
 
     std::uint32_t size() const override {
-        const long long waiting = pending_.empty() ? 0 : (long long)(pending_at_) + (long long)(pending_.size());
+        const long long waiting = pending_.empty() ? 0 : (long long)(pending_.position()) + (long long)(pending_.size());
         return std::uint32_t(std::min<long long>(std::max(host_size(), waiting), HostFolderDrive::largest_file));
     }
     std::size_t read(std::uint32_t position, std::span<std::uint8_t> out) override {
@@ -125,14 +122,14 @@ public:
         const bool follows = position == next_position_;
         if (!follows || pending_.size() + fitting.size() > buffer_bytes) write_pending();
         if (pending_.empty()) {
-            if (!follows || fitting.size() >= buffer_bytes || !reserve(position)) {
-                const std::size_t done = write_through(position, fitting);
+            if (!follows || fitting.size() >= buffer_bytes || !reserve(position) || !pending_.start(position)) {
+                give_back_room();
+                const std::size_t done = PendingWrite::write_through(fd_.get(), fitting, position);
                 next_position_ = position + done;
                 return done;
             }
-            pending_at_ = position;
         }
-        pending_.insert(pending_.end(), fitting.begin(), fitting.end());
+        pending_.append(fitting);
         next_position_ = position + fitting.size();
         return fitting.size();
     }
@@ -150,12 +147,15 @@ public:
         write_pending();
         next_position_ = -1;
     }
+    void commit() override {
+        flush();
+        fdatasync(fd_.get());
+    }
 
 private:
     void write_pending() {
         if (pending_.empty()) return;
-        write_through(pending_at_, pending_);
-        pending_.clear();
+        pending_.write_out();
         give_back_room();
     }
     long long host_size() const {
@@ -173,6 +173,7 @@ private:
     // file systems free it for a hole punched there, others when the file
     // is cut at its own size.
     void give_back_room() {
+        if (reserved_end_ == 0) return;
         const long long end = host_size();
         if (end < reserved_end_) {
             fallocate(fd_.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t(end), off_t(reserved_end_ - end));
@@ -180,20 +181,9 @@ private:
         }
         reserved_end_ = 0;
     }
-    // The bytes the host took, in order: fewer than given when its disk is full.
-    std::size_t write_through(std::uint32_t position, std::span<const std::uint8_t> data) {
-        std::size_t done = 0;
-        while (done < data.size()) {
-            const ssize_t put = pwrite(fd_.get(), data.data() + done, data.size() - done, off_t(position) + off_t(done));
-            if (put <= 0) break;
-            done += std::size_t(put);
-        }
-        return done;
-    }
 
     HostFd fd_;
-    std::vector<std::uint8_t> pending_;
-    std::uint32_t pending_at_ = 0;
+    PendingWrite pending_;
     // Where the last write ended: a write there follows it.  None at first.
     long long next_position_ = -1;
     long long reserved_end_ = 0;  // the end of the room set aside, 0 when none is
@@ -212,7 +202,11 @@ HostFd::~HostFd() {
     if (fd_ >= 0) close(fd_);
 }
 
-Drive::Outcome<HostFd> HostFolderDrive::open_directory(const Path& path) const {
+HostFolderDrive::HostFolderDrive(std::filesystem::path root) : root_(std::move(root)) {
+    take_file_size_limit_as_full_disk();
+}
+
+Drive::Outcome<HostFd> HostFolderDrive::open_directory(const Path& path) {
     HostFd current(::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!current.valid()) return {dos_error::path_not_found, {}};
     for (const std::string& field : path) {
@@ -226,12 +220,13 @@ Drive::Outcome<HostFd> HostFolderDrive::open_directory(const Path& path) const {
     return {0, std::move(current)};
 }
 
-HostFolderDrive::Found HostFolderDrive::find(int directory_fd, const std::string& field) const {
-    for (const HostEntry& entry : named_entries(directory_fd, &field)) {
-        if (!visible_kind(entry.status)) return {dos_error::access_denied, {}, false, false};
-        return {0, entry.name, S_ISDIR(entry.status.st_mode), (entry.status.st_mode & S_IWUSR) == 0};
-    }
-    return {};
+HostFolderDrive::Found HostFolderDrive::find(int directory_fd, const std::string& field) {
+    const std::string name = index_.host_name(directory_fd, field);
+    struct stat status {};
+    // A name that went away since the folder was read is not there.
+    if (name.empty() || fstatat(directory_fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return {};
+    if (!visible_kind(status)) return {dos_error::access_denied, {}, false, false};
+    return {0, name, S_ISDIR(status.st_mode), (status.st_mode & S_IWUSR) == 0};
 }
 
 Drive::Outcome<std::unique_ptr<OpenFile>> HostFolderDrive::open(const Path& file, bool writing) {
@@ -244,8 +239,7 @@ Drive::Outcome<std::unique_ptr<OpenFile>> HostFolderDrive::open(const Path& file
     if (found.directory || (writing && found.read_only)) return {dos_error::access_denied, {}};
     HostFd fd(openat(directory.value.get(), found.host_name.c_str(), (writing ? O_RDWR : O_RDONLY) | open_flags));
     if (!fd.valid()) return {error_of(errno), {}};
-    struct stat status {};
-    if (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return {dos_error::access_denied, {}};
+    if (!writable_file(fd.get(), writing)) return {dos_error::access_denied, {}};
     return {0, std::make_unique<HostOpenFile>(std::move(fd))};
 }
 
@@ -259,11 +253,12 @@ Drive::Outcome<std::unique_ptr<OpenFile>> HostFolderDrive::create(const Path& fi
     if (found.directory || found.read_only) return {dos_error::access_denied, {}};
     const bool is_new = found.host_name.empty();
     const std::string name = is_new ? dos_name_from_field(file.back()) : found.host_name;
-    const int flags = O_RDWR | open_flags | (is_new ? O_CREAT | O_EXCL : O_TRUNC);
+    // An existing file is emptied only once it is known to be one DOS may write.
+    const int flags = O_RDWR | open_flags | (is_new ? O_CREAT | O_EXCL : 0);
+    if (is_new) index_.forget(directory.value.get());
     HostFd fd(openat(directory.value.get(), name.c_str(), flags, 0666));
     if (!fd.valid()) return {errno == ENOENT ? dos_error::path_not_found : error_of(errno), {}};
-    struct stat status {};
-    if (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return {dos_error::access_denied, {}};
+    if (!writable_file(fd.get(), true) || (!is_new && ftruncate(fd.get(), 0) != 0)) return {dos_error::access_denied, {}};
     // A new read-only file still gives a handle that writes, as on DOS.
     if (is_new && (attributes & attribute::read_only)) fchmod(fd.get(), 0444);
     auto opened = std::make_unique<HostOpenFile>(std::move(fd));
@@ -279,6 +274,7 @@ std::uint16_t HostFolderDrive::remove(const Path& file) {
     if (found.error) return found.error;
     if (found.host_name.empty()) return dos_error::file_not_found;
     if (found.directory || found.read_only) return dos_error::access_denied;
+    index_.forget(directory.value.get());
     return unlinkat(directory.value.get(), found.host_name.c_str(), 0) == 0 ? 0 : error_of(errno);
 }
 
@@ -297,6 +293,8 @@ std::uint16_t HostFolderDrive::rename(const Path& from, const Path& to) {
     if (target.error || !target.host_name.empty()) return dos_error::access_denied;
     if (source.directory && from_parent != to_parent) return dos_error::access_denied;
     const std::string new_name = dos_name_from_field(to.back());
+    index_.forget(source_directory.value.get());
+    index_.forget(target_directory.value.get());
     const int moved = renameat2(source_directory.value.get(), source.host_name.c_str(), target_directory.value.get(),
                                 new_name.c_str(), RENAME_NOREPLACE);
     return moved == 0 ? 0 : error_of(errno);
@@ -309,6 +307,7 @@ std::uint16_t HostFolderDrive::make_directory(const Path& directory, DosStamp st
     const Found found = find(parent.value.get(), directory.back());
     if (found.error || !found.host_name.empty()) return dos_error::access_denied;
     const std::string name = dos_name_from_field(directory.back());
+    index_.forget(parent.value.get());
     if (mkdirat(parent.value.get(), name.c_str(), 0777) != 0) return dos_error::access_denied;
     const timespec times[2] = {{0, UTIME_OMIT}, {time_of(stamp), 0}};
     utimensat(parent.value.get(), name.c_str(), times, AT_SYMLINK_NOFOLLOW);
@@ -323,6 +322,7 @@ std::uint16_t HostFolderDrive::remove_directory(const Path& directory) {
     if (found.error) return found.error;
     if (found.host_name.empty() || !found.directory) return dos_error::path_not_found;
     // Host entries that DOS cannot see still make the directory not empty.
+    index_.forget(parent.value.get());
     return unlinkat(parent.value.get(), found.host_name.c_str(), AT_REMOVEDIR) == 0 ? 0 : dos_error::access_denied;
 }
 

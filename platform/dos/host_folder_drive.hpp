@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/dos/drive.hpp"
+#include "platform/dos/host_folder_index.hpp"
 
 namespace platform {
 
@@ -36,7 +37,7 @@ public:
     // Host files grow to at most this size; a write beyond finds the drive full.
     static constexpr std::uint32_t largest_file = 0x7FFFFFFF;
 
-    explicit HostFolderDrive(std::filesystem::path root) : root_(std::move(root)) {}
+    explicit HostFolderDrive(std::filesystem::path root);
 
     const std::filesystem::path& root() const { return root_; }
 
@@ -58,10 +59,11 @@ private:
         bool read_only = false;
     };
     // The directory at `path` beneath the root, opened without following a link anywhere.
-    Outcome<HostFd> open_directory(const Path& path) const;
-    Found find(int directory_fd, const std::string& field) const;
+    Outcome<HostFd> open_directory(const Path& path);
+    Found find(int directory_fd, const std::string& field);
 
     std::filesystem::path root_;
+    HostFolderIndex index_;
 };
 
 }  // namespace platform

@@ -6,9 +6,6 @@
 namespace runtime::files {
 
 namespace {
-// A damaged list that loops is not walked forever: string space cannot hold more blocks than this.
-constexpr unsigned most_channels = 0x10000 / (channel_field::header_size + 8);
-
 std::uint16_t list_segment(Runtime& runtime) { return runtime.word(work_area::string_seg); }
 }  // namespace
 

@@ -115,6 +115,9 @@ private:
 };
 
 // The list walked from its head; nothing when no channel has that number.
+// A damaged list that loops is not walked forever: string space cannot hold more blocks than this.
+constexpr unsigned most_channels = 0x10000 / (channel_field::header_size + 8);
+
 std::optional<Channel> find_channel(Runtime& runtime, std::uint16_t number);
 // Error 52 when the channel is not open.
 Channel find_channel_or_fail(Runtime& runtime, std::uint16_t number);

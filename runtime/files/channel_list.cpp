@@ -36,9 +36,18 @@ std::uint16_t close_channel(Runtime& runtime, std::uint16_t number) {
 
 std::uint16_t close_all_channels(Runtime& runtime) {
     std::uint16_t first_failure = 0;
-    while (const auto head = files::first_channel(runtime)) {
+    const auto damaged = [&] {
+        runtime.set_word(work_area::err_code, string_error::damaged);
+        return first_failure ? first_failure : string_error::damaged;
+    };
+    // A list the program wrote over (or one never set up) may loop, or keep a
+    // head that closing does not take off: that is damaged bookkeeping, and
+    // the walk ends there instead of going on for ever.
+    for (unsigned closed = 0; const auto head = files::first_channel(runtime); ++closed) {
+        if (closed == files::most_channels) return damaged();
         const std::uint16_t failure = files::close_channel(runtime, head->number());
         if (!first_failure) first_failure = failure;
+        if (const auto still = files::first_channel(runtime); still && still->block() == head->block()) return damaged();
     }
     return first_failure;
 }

@@ -33,13 +33,53 @@ TEST(PalmtopCommand, ScreenDumpIsEightLinesOfFortyCharacters) {
                   std::string(40, ' ') + "\n");
 }
 
-TEST(PalmtopCommand, UnknownProgramAndMissingFolderFailWithOneLine) {
-    const auto missing = run_command_line(app_command("palmtop") + " --headless NOSUCH 2>&1");
-    EXPECT_EQ(missing.exit_code, 1);
-    EXPECT_EQ(missing.output, "palmtop: Bad command or file name: NOSUCH\n");
+TEST(PalmtopCommand, AMissingFolderFailsWithOneLine) {
     const auto no_folder = run_command_line(app_command("palmtop") + " --headless --drive C=/nonexistent/kt KTRUN 2>&1");
     EXPECT_EQ(no_folder.exit_code, 1);
     EXPECT_EQ(no_folder.output, "palmtop: cannot use /nonexistent/kt as drive C: it is no folder\n");
+}
+
+// Each argument is one line typed at the prompt: its first word the program, the rest its tail.
+TEST(PalmtopCommand, EachArgumentIsOneCommandLine) {
+    const auto drive = std::filesystem::temp_directory_path() / ("kt-drive-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(drive);
+    std::ofstream(drive / "DATA.TXT") << "not a program";
+    const std::string banner(installer::banner_text);
+    const std::string bad = "Bad command or file name\r\n";
+    struct Case {
+        std::string lines;
+        int exit_code;
+        std::string transcript_start;  // what the console shows first
+    };
+    const Case cases[] = {
+        {"NOSUCH", 1, bad},
+        {"KTRUN STAKULSU", 1, banner + bad},  // a typo is no command tail of KTRUN
+        {"STAKULSU KTRUN", 0, bad + banner},  // the prompt goes on after a bad command
+        {"'C:\\DATA.TXT'", 1, bad},           // a data file is no program
+        {"'  KTRUN  '", 0, banner},           // blanks around the name are no part of it
+        {"'KTRUN' ''", 0, banner},            // an empty line runs nothing
+        {"KTRUN 'ECHO hello world'", 0, banner + "COMMAND$ = \"hello world\"\r\n"},
+        {"KTRUN 'ECHO   data.txt'", 0, banner + "COMMAND$ = \"data.txt\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        const auto result = run_command_line(app_command("palmtop") + " --headless --drive C=" + drive.string() +
+                                             " --transcript - " + c.lines);
+        EXPECT_EQ(result.exit_code, c.exit_code) << c.lines;
+        EXPECT_EQ(result.output.substr(0, c.transcript_start.size()), c.transcript_start) << c.lines;
+    }
+    std::filesystem::remove_all(drive);
+}
+
+TEST(PalmtopCommand, ADosFunctionNotOfferedEndsTheRunWithOneLine) {
+    const auto drive = std::filesystem::temp_directory_path() / ("kt-call-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(drive);
+    const char program[] = {'\xB8', '\x00', '\x5F', '\xCD', '\x21'};  // mov ax,5F00h; int 21h
+    std::ofstream(drive / "CALL5F.COM", std::ios::binary).write(program, sizeof program);
+    const auto result =
+        run_command_line(app_command("palmtop") + " --headless --drive C=" + drive.string() + " CALL5F 2>&1");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.output.substr(0, 58), "palmtop: machine fault: DOS function 5Fh is not provided (");
+    EXPECT_EQ(result.output.substr(result.output.size() - 7), ":0103)\n") << "the int 21h behind the mov";
 }
 
 TEST(PalmtopCommand, AWrongCommandLineIsOneLineThatPointsToHelp) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 #include "basic/control_flow.hpp"
 #include "basic/error_trapping.hpp"
@@ -41,10 +42,9 @@ TEST(OnGosub, TheSubroutineRunsWithOneWordOnTheStackAndReturnsBehindTheTable) {
     basic::ProgramDefinition definition("GOSUB.COM");
     const std::array targets{definition.label(), definition.label(), definition.label()};
     std::vector<int> entered, answered;
-    std::uint16_t sp_before = 0, sp_inside = 0, sp_after = 0, word_inside = 0, window = 0;
+    std::uint16_t sp_before = 0, sp_inside = 0, sp_after = 0, word_inside = 0;
     test_support::run_program(definition, [&](Basic& b) {
         sp_before = b.regs().sp;
-        window = b.window();
         for (const Selection& s : three_targets) {
             answered.push_back(basic::on_gosub(b, s.selector, targets, [&](int k) {
                 entered.push_back(k);
@@ -58,7 +58,8 @@ TEST(OnGosub, TheSubroutineRunsWithOneWordOnTheStackAndReturnsBehindTheTable) {
         EXPECT_EQ(answered[k], three_targets[k].target) << "ON " << three_targets[k].selector << " GOSUB";
     EXPECT_EQ(entered, (std::vector<int>{3, 1, 2}));
     EXPECT_EQ(sp_inside, sp_before - 2) << "exactly one word pushed";
-    EXPECT_EQ(word_inside, window + 3 + 2 + 2 * 3) << "the word is the address behind the table";
+    EXPECT_EQ(word_inside, basic::code_layout::gosub_return)
+        << "the word is the address behind the table, the hand-back every RETURN comes back to";
     EXPECT_EQ(sp_after, sp_before) << "RETURN took the word off";
 }
 
@@ -86,6 +87,31 @@ TEST(Gosub, NestsAndReturnsInOrder) {
     EXPECT_EQ(trace, (std::vector<std::string>{"outer", "middle", "inner", "middle again", "outer again"}));
     EXPECT_EQ(sp_deepest, sp_before - 6);
     EXPECT_EQ(sp_after, sp_before);
+}
+
+TEST(Gosub, NestingIsBoundedByTheStackAloneAndEndsInError201) {
+    // Plain GOSUB levels first, then ON n GOSUB levels until the stack check stops them.
+    for (const int plain_levels : {0, 600}) {
+        basic::ProgramDefinition definition("NEST.COM");
+        const basic::Label target = definition.label();
+        int deepest = 0, expected_deepest = 0;
+        const auto run = test_support::run_program(definition, [&](Basic& b) {
+            // ON n GOSUB at level d finds SP = start - 2d, less its 6-byte frame, below the limit.
+            const int room = b.regs().sp - 6 - b.word(wa::stack_limit);
+            expected_deepest = room / 2 + 1;
+            std::function<void(int)> level = [&](int depth) {
+                deepest = depth;
+                if (depth < plain_levels)
+                    basic::gosub(b, [&] { level(depth + 1); });
+                else
+                    basic::on_gosub(b, 1, {target}, [&](int) { level(depth + 1); });
+            };
+            level(0);
+        });
+        EXPECT_NE(run.output.find("Error 201 "), std::string::npos) << plain_levels << ": " << run.output;
+        EXPECT_EQ(deepest, expected_deepest) << plain_levels;
+        EXPECT_GT(deepest, plain_levels) << "the stack check is what stopped the chain";
+    }
 }
 
 TEST(Gosub, ReturnWithoutItsReturnAddressIsAMachineFault) {

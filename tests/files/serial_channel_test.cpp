@@ -222,17 +222,29 @@ TEST(SerialChannel, APseudoTerminalThatAnotherProcessWritesTo) {
     SerialProgram p(pty);
     const String random = p.text("R"), port = p.text("COM1:9600,N,8,1"), reply = p.text("got it");
     const auto line = basic::string_variable(p.definition);
-    int go[2];
+    int go[2], connected[2];
     ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(connected), 0);
     const pid_t child = fork();
     if (child == 0) {
-        // The other process types a line once the program has opened the line.
-        char signal = 0;
-        const bool ready = read(go[0], &signal, 1) == 1;
-        const int fd = open(pty->path().c_str(), O_WRONLY | O_NOCTTY);
+        // The other process connects, types a line once the program has
+        // opened the line, and stays on the line for the answer.
+        const int fd = open(pty->path().c_str(), O_RDWR | O_NOCTTY);
+        char signal = 1;
+        if (fd < 0 || write(connected[1], &signal, 1) != 1 || read(go[0], &signal, 1) != 1) _exit(1);
         const char text[] = "hello from outside\r";
-        _exit(ready && fd >= 0 && write(fd, text, sizeof text - 1) == ssize_t(sizeof text - 1) ? 0 : 1);
+        if (write(fd, text, sizeof text - 1) != ssize_t(sizeof text - 1)) _exit(1);
+        std::string answer;
+        char piece[64];
+        while (answer.size() < 7) {
+            const ssize_t got = read(fd, piece, sizeof piece);  // a terminal may hand the bytes over in parts
+            if (got <= 0) _exit(2);
+            answer.append(piece, std::size_t(got));
+        }
+        _exit(answer == "got it\r" ? 0 : 3);
     }
+    char connected_signal = 0;
+    ASSERT_EQ(read(connected[0], &connected_signal, 1), 1);
     std::string received;
     const int error = p.run([&](basic::Basic& b) {
         basic::open(b, 1, random, port, 0);
@@ -246,19 +258,18 @@ TEST(SerialChannel, APseudoTerminalThatAnotherProcessWritesTo) {
     });
     int status = 0;
     waitpid(child, &status, 0);
-    close(go[0]);
-    close(go[1]);
+    for (const int end : {go[0], go[1], connected[0], connected[1]}) close(end);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(error, 0);
     EXPECT_EQ(received, "hello from outside");
-    const int terminal = open(pty->path().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-    ASSERT_GE(terminal, 0);
-    std::string answer;
-    char piece[64];
-    for (int tries = 0; answer.size() < 7 && tries < 1000; ++tries) {
-        const ssize_t got = read(terminal, piece, sizeof piece);
-        if (got > 0) answer.append(piece, std::size_t(got));
-    }
-    close(terminal);
-    EXPECT_EQ(answer, "got it\r");
+}
+
+TEST(SerialChannel, SendingOnAPseudoTerminalWithNobodyOnItIsADeviceTimeOut) {
+    SerialProgram p(std::make_shared<platform::SerialPty>());
+    const String random = p.text("R"), port = p.text("COM1:9600,N,8,1"), text = p.text("into the void");
+    EXPECT_EQ(p.run([&](basic::Basic& b) {
+        basic::open(b, 1, random, port, 0);
+        basic::print_file(b, 1, text);
+    }),
+              24);
 }

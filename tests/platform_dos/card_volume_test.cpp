@@ -146,7 +146,7 @@ TEST(CardVolume, DriveDataOfOddCardsComesFromWhatTheCardHolds) {
         {"formatted", 512, 0x1400 + 10 * 512, 1, 512, 10},
         {"no sector size in the boot record", 0, 0x1400 + 10 * 512, 0xFF, 0, 0},
         {"image shorter than its data area", 512, 0x600, 1, 512, 0},
-        {"image beyond what its FAT can count", 512, 8 * 1024 * 1024, 1, 512, 339},
+        {"image beyond what its FAT can count", 512, 4 * 1024 * 1024, 1, 512, 339},
     };
     for (const Row& row : rows) {
         const MemoryCard formatted = MemoryCard::formatted(512, 0x1400 + 10 * 512);
@@ -167,4 +167,25 @@ TEST(CardVolume, DriveDataOfOddCardsComesFromWhatTheCardHolds) {
             EXPECT_EQ(got.dx, row.dx) << row.what;
         }
     }
+}
+
+TEST(CardVolume, ANameBeginningWithE5IsKeptAsDosKeepsIt) {
+    auto card = std::make_shared<MemoryCard>(MemoryCard::formatted(512, 64 * 1024));
+    Machine machine(with(card));
+    DosClient dos(machine);
+    const std::string name = "\xE5NOTE.TXT";
+    const auto made = dos.create("A:" + name);
+    ASSERT_FALSE(made.carry);
+    dos.write(made.ax, "kept");
+    dos.close(made.ax);
+    const std::uint32_t root = card->geometry().root_dir_offset;
+    EXPECT_EQ(card->bytes()[root], 0x05) << "stored as 05h, never as the deleted mark";
+    EXPECT_EQ(dos.find_all("A:*.*", 0), std::vector<std::string>{name});
+    EXPECT_FALSE(dos.rename("A:" + name, "A:\xE5MOVED.TXT").carry);
+    const auto opened = dos.open("A:\xE5MOVED.TXT", 0);
+    ASSERT_FALSE(opened.carry);
+    EXPECT_EQ(dos.read(opened.ax, 10), "kept");
+    dos.close(opened.ax);
+    EXPECT_FALSE(dos.remove("A:\xE5MOVED.TXT").carry);
+    EXPECT_TRUE(dos.find_all("A:*.*", 0).empty()) << "deleted for real";
 }

@@ -151,3 +151,23 @@ TEST(CardDirectories, TheRootHasRoomForItsFixedNumberOfEntries) {
     }
     EXPECT_EQ(made, 64) << "the root of a 256-byte-sector card";
 }
+
+TEST_P(DosDirectories, NoDirectoryPathIsLongerThan64Characters) {
+    // "\D" 32 times is 64 characters: the deepest directory DOS reaches.
+    std::string path;
+    for (int level = 1; level <= 32; ++level) {
+        path += (level > 1 ? "\\" : "") + std::string("D");
+        ASSERT_FALSE(dos.make_directory(name(path)).carry) << level;
+    }
+    const auto deeper = dos.make_directory(name(path + "\\D"));
+    EXPECT_TRUE(deeper.carry);
+    EXPECT_EQ(deeper.ax, dos_error::path_not_found);
+    make_file(path + "\\LAST.TXT", "deep");
+    EXPECT_FALSE(dos.change_directory(name("\\" + path)).carry);
+    const auto opened = dos.open(name("LAST.TXT"), 0);
+    ASSERT_FALSE(opened.carry) << "a file in the deepest directory";
+    EXPECT_EQ(dos.read(opened.ax, 10), "deep");
+    dos.close(opened.ax);
+    EXPECT_EQ(dos.change_directory(name("D")).ax, dos_error::path_not_found);
+    EXPECT_EQ(dos.open(name("D\\X.TXT"), 0).ax, dos_error::path_not_found) << "relative to the deepest directory";
+}

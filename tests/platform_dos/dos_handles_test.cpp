@@ -145,3 +145,35 @@ TEST(DosProcesses, ProgramEndClosesItsFiles) {
     for (int k = 0; k < 15; ++k) handles.push_back(dos.create("G" + std::to_string(k)).ax);
     EXPECT_EQ(handles.front(), 5) << "the ended program's handle went back";
 }
+
+TEST_P(DosHandles, WritingNothingWhereTheFileCannotGrowFails) {
+    // Beyond what the drive holds: the card's room, or the largest host file.
+    const std::int32_t beyond = drive == "C:" ? std::int32_t(0x80000010u) : 500000;
+    const auto made = dos.create(name("GROW.DAT"));
+    ASSERT_FALSE(made.carry);
+    dos.write(made.ax, "kept");
+    dos.seek(made.ax, 0, beyond);
+    const auto grown = dos.write(made.ax, "");
+    EXPECT_TRUE(grown.carry);
+    EXPECT_EQ(grown.ax, dos_error::access_denied);
+    dos.close(made.ax);
+    EXPECT_EQ(stored("GROW.DAT"), "kept");
+}
+
+TEST(DosCommit, CommittingAFilePutsWhatWaitsInItsBufferOnTheHost) {
+    Machine machine;
+    DosClient dos(machine);
+    const auto made = dos.create("C:COMMIT.DAT");
+    ASSERT_FALSE(made.carry);
+    dos.write(made.ax, "first ");
+    dos.write(made.ax, "second");
+    const auto host_path = machine.dos().drive_c().root() / "COMMIT.DAT";
+    // The second write waits in the buffer, where the host can set room aside for one.
+    if (dos_test::host_file(host_path) != "first ") GTEST_SKIP() << "this host file system takes every write at once";
+    EXPECT_FALSE(dos.call(0x6800, made.ax).carry);
+    EXPECT_EQ(dos_test::host_file(host_path), "first second");
+    const auto bad = dos.call(0x6800, 19);
+    EXPECT_TRUE(bad.carry);
+    EXPECT_EQ(bad.ax, dos_error::invalid_handle);
+    dos.close(made.ax);
+}

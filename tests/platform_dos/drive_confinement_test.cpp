@@ -97,6 +97,21 @@ TEST_F(DriveConfinement, LinksAndSpecialFilesNeitherResolveNorShow) {
     EXPECT_TRUE(fs::is_symlink(base / "drive" / "LINK.TXT")) << "the link itself is untouched";
 }
 
+TEST_F(DriveConfinement, AFileWithAnotherNameOnTheHostIsNeverWritten) {
+    fs::create_hard_link(base / "outside" / "SECRET.TXT", base / "drive" / "HARD.TXT");
+    DosClient dos(*machine);
+    for (const std::uint16_t request : {0x3D01, 0x3D02, 0x3C00}) {
+        const auto opened = dos.named(request, "HARD.TXT");
+        EXPECT_TRUE(opened.carry) << std::hex << request;
+        EXPECT_EQ(opened.ax, dos_error::access_denied) << std::hex << request;
+    }
+    const auto read = dos.open("HARD.TXT", 0);
+    ASSERT_FALSE(read.carry) << "reading it changes nothing";
+    EXPECT_EQ(dos.read(read.ax, 10), "secret");
+    dos.close(read.ax);
+    fs::remove(base / "drive" / "HARD.TXT");
+}
+
 TEST_F(DriveConfinement, HostNamesInAnyCaseAreTheirDosNames) {
     DosClient dos(*machine);
     const auto opened = dos.open("LOWER.TXT", 2);

@@ -224,3 +224,57 @@ TEST(SerialLines, AFilePairWhoseOutputTakesNoMoreIsAFarEndThatIsGone) {
     EXPECT_EQ(line.modem_inputs(0), 0) << "the far end cannot take it: CTS, DSR and carrier drop";
     std::filesystem::remove_all(folder);
 }
+
+TEST(SerialLines, APseudoTerminalsModemLinesFollowWhetherATerminalHoldsItsFarEnd) {
+    SerialPty pty;
+    const std::uint8_t ready = modem_status::cts | modem_status::dsr | modem_status::carrier;
+    EXPECT_EQ(pty.modem_inputs(0), 0) << "nobody on the line yet";
+    for (int visit = 0; visit < 2; ++visit) {
+        const int terminal = open(pty.path().c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(terminal, 0);
+        EXPECT_EQ(pty.modem_inputs(0), ready) << "a terminal connected, visit " << visit;
+        close(terminal);
+        EXPECT_EQ(pty.modem_inputs(0), 0) << "the terminal went away, visit " << visit;
+        EXPECT_TRUE(pty.transmit('x')) << "a byte sent into nothing leaves the UART";
+    }
+}
+
+TEST(SerialLines, AFilePairReadsItsInputAsTheLineAsksForIt) {
+    const auto folder = std::filesystem::temp_directory_path() / ("palmtop-serial-ask-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    // A sparse input far larger than memory: only the bytes asked for are read.
+    std::ofstream(folder / "huge.bin").close();
+    std::filesystem::resize_file(folder / "huge.bin", 64ull << 30);
+    SerialFilePair huge(folder / "huge.bin", folder / "out.bin");
+    ASSERT_TRUE(huge.receive().has_value());
+    EXPECT_TRUE(huge.may_receive());
+
+    // A pipe: its bytes arrive while its writer is still writing, and its end when the writer closes it.
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+    int go_on[2];
+    ASSERT_EQ(pipe(go_on), 0);
+    const pid_t writer = fork();
+    if (writer == 0) {
+        const int fd = open((folder / "pipe").c_str(), O_WRONLY);
+        char signal = 0;
+        const bool ok = fd >= 0 && write(fd, "AB", 2) == 2 && read(go_on[0], &signal, 1) == 1;
+        _exit(ok ? 0 : 1);
+    }
+    SerialFilePair line(folder / "pipe", folder / "out.bin");
+    std::string got;
+    for (int tries = 0; got.size() < 2 && tries < 1000; ++tries) {
+        if (const auto byte = line.receive()) got += char(byte->value);
+        line.wait(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(got, "AB");
+    EXPECT_TRUE(line.may_receive()) << "the writer is still there";
+    ASSERT_EQ(write(go_on[1], "x", 1), 1);
+    int status = 0;
+    waitpid(writer, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(line.receive().has_value());
+    EXPECT_FALSE(line.may_receive()) << "the writer closed it";
+    close(go_on[0]);
+    close(go_on[1]);
+    std::filesystem::remove_all(folder);
+}

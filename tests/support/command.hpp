@@ -20,6 +20,9 @@ inline std::string shell_quoted(const std::string& text) {
     return quoted + "'";
 }
 
+// The path of one of the project's commands, for an argument vector.
+inline std::string app_path(const std::string& name) { return std::string(KT_APPS_DIR) + "/" + name; }
+
 // One of the project's commands, as the first word of a shell command line.
 inline std::string app_command(const std::string& name) { return shell_quoted(std::string(KT_APPS_DIR) + "/" + name); }
 
