@@ -1,5 +1,7 @@
-# Thin wrapper over CMake + Ninja.  `make run` starts the calculator, `make test` builds and runs every test.
+# Thin wrapper over CMake + Ninja.  `make run` builds and starts the calculator (ARGS=... for its
+# options), `make test` builds and runs every test, `make install` installs stripped release binaries.
 BUILD      ?= build
+RELEASE_BUILD ?= build-release
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
@@ -15,11 +17,13 @@ $(BUILD)/build.ninja:
 build: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only what the calculator needs: no tests, no benchmarks.
+run: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target stakulus
 	$(BUILD)/apps/stakulus $(ARGS)
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 $(ASAN_BUILD)/build.ninja:
 	$(CMAKE_GEN) -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKT_SANITIZE=ON
@@ -38,8 +42,12 @@ fuzz: $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@for f in $(FUZZ_BUILD)/fuzz/fuzz_*; do [ -x "$$f" ] && "$$f" -max_total_time=$${FUZZ_SECONDS:-20} || exit 1; done
 
-install: build
-	cmake --install $(BUILD) --prefix $(or $(PREFIX),/usr/local)
+$(RELEASE_BUILD)/build.ninja:
+	$(CMAKE_GEN) -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DKT_TESTS=OFF
+
+install: $(RELEASE_BUILD)/build.ninja
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+	cmake --install $(RELEASE_BUILD) --strip --prefix $(or $(PREFIX),/usr/local)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(RELEASE_BUILD)

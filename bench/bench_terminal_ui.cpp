@@ -40,7 +40,8 @@ void redraw(benchmark::State& state, void (*fill)(platform::Machine&)) {
     NullTerminal terminal;
     auto machine = std::make_unique<platform::Machine>();
     fill(*machine);
-    apps::TerminalUi ui(*machine, {}, {"F1  help"}, {terminal.output, terminal.input, "xterm-256color"});
+    const apps::TerminalUi::Legend legend = [](int) { return std::vector<std::string>{"F1 help"}; };
+    apps::TerminalUi ui(*machine, {}, legend, {terminal.output, terminal.input, "xterm-256color"});
     for (auto _ : state) ui.redraw();
 }
 BENCHMARK_CAPTURE(redraw, text_screen, fill_text_screen)->Unit(benchmark::kMicrosecond);

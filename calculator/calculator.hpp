@@ -22,8 +22,10 @@ public:
     Calculator(basic::Basic& basic, const CalcState& state, const Edition& edition)
         : b_(basic), s_(state), c_(state.constants), edition_(edition) {}
 
-    // The whole run: start-up, then the main loop until the quit menu ends the program.
-    void run();
+    // The whole run: start-up, then the main loop until the quit menu ends
+    // the program.  A resumed program's state is in its memory already: it
+    // starts at the main loop.
+    void run(bool resumed = false);
 
     using Command = void (Calculator::*)();
 

@@ -60,8 +60,8 @@ void Calculator::line(SourceLine source_line) {
     if (edition_.reports_error_line) basic::line_number(b_, line_number_of(source_line));
 }
 
-void Calculator::run() {
-    start_up();
+void Calculator::run(bool resumed) {
+    if (!resumed) start_up();
     // The general error handler resumes at the top of the main loop, with the
     // machine stack as it was when the loop began: a command abandoned inside
     // its GOSUB leaves no return address behind.

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "calculator/edition.hpp"
+
 namespace calculator {
 
 // What the calculator makes of the palmtop key `code` on the keyboard with
@@ -16,5 +18,18 @@ std::uint8_t translated_key(std::uint8_t code, std::uint8_t layout_code);
 // already reads so, otherwise the first code that does; nothing when no key
 // does (the front end then sends the key unchanged).
 std::optional<std::uint8_t> palmtop_key_for(std::uint8_t wanted, std::uint8_t layout_code);
+
+// How the front end passes a typed character on while the calculator reads
+// command keys.
+enum class Keymap {
+    pc,       // a key types the command it shows; ] [ ' stand in for ß ü ä
+    palmtop,  // keys go unchanged, as on the palmtop's own keyboard
+};
+
+// The character a front end sends for `typed` (code page 437).
+std::uint8_t key_sent(std::uint8_t typed, Keymap keymap, const Edition& edition, std::uint8_t layout_code);
+
+// The command character the calculator reads when the user types `typed`.
+std::uint8_t command_read(std::uint8_t typed, Keymap keymap, const Edition& edition, std::uint8_t layout_code);
 
 }  // namespace calculator

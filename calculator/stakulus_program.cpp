@@ -35,16 +35,22 @@ StakulusDefinition define(const Edition& edition, basic::ProgramRegions regions)
     return {std::move(program), std::move(state)};
 }
 
-void add(basic::Programs& programs, const Edition& edition, StakulusDefinition definition) {
+void add(basic::Programs& programs, const Edition& edition, StakulusDefinition definition, Resume resume) {
     auto shared = std::make_shared<const StakulusDefinition>(std::move(definition));
-    programs.add(shared->program, [shared, &edition](basic::Basic& b) { Calculator(b, shared->state, edition).run(); });
+    programs.add(shared->program, [shared, &edition, resume](basic::Basic& b) {
+        Calculator(b, shared->state, edition).run(resume && resume(b));
+    });
 }
 }  // namespace
 
 StakulusDefinition define_stakulus() { return define(edition_201, stakulus_regions()); }
 StakulusDefinition define_stakul11() { return define(edition_11, stakul11_regions()); }
 
-void add_stakulus(basic::Programs& programs) { add(programs, edition_201, define_stakulus()); }
-void add_stakul11(basic::Programs& programs) { add(programs, edition_11, define_stakul11()); }
+void add_stakulus(basic::Programs& programs, Resume resume) {
+    add(programs, edition_201, define_stakulus(), std::move(resume));
+}
+void add_stakul11(basic::Programs& programs, Resume resume) {
+    add(programs, edition_11, define_stakul11(), std::move(resume));
+}
 
 }  // namespace calculator

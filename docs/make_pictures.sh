@@ -11,6 +11,7 @@ shot() { "$stakulus" --headless --keyboard de --keys "$2" --png "$out/$1.png"; }
 data='  "D{Enter}!0,5{Enter}2T"z!1{Enter}3T"z!1,5{Enter}4T"zf'
 shot start ''
 shot result '  2{Enter}10H'
+shot calculation '  12,5{Enter}30*'
 shot help '  {F1}'
 shot message '  A'
 shot regression "${data}r"

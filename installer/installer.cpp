@@ -1,7 +1,6 @@
 #include "installer/installer.hpp"
 
 #include "installer/ktrun_image.hpp"
-#include "installer/loader_stub.hpp"
 #include "platform/dos/dos.hpp"
 #include "runtime/dispatch/library_layout.hpp"
 
@@ -11,7 +10,6 @@ namespace lay = runtime::library_layout;
 
 InstalledLibrary::InstalledLibrary(platform::Machine& machine) : runtime_(machine) {
     machine.host_entries().define(runtime::library_entry::installer, "KTRUN installer", run_installer);
-    machine.host_entries().define(runtime::library_entry::loader_stub, "loader stub", run_loader_stub);
     machine.dos().add_builtin_file("KTRUN.COM", ktrun_image());
 }
 

@@ -126,7 +126,11 @@ FarPtr Machine::place_rom_escape(HostEntryId id, std::span<const std::uint8_t> t
 }
 
 void Machine::console_output(std::uint8_t character) {
-    transcript_.push_back(character);
+    if (const std::size_t bound = config_.transcript_bytes; bound > 0) {
+        if (transcript_.size() >= bound)
+            transcript_.erase(transcript_.begin(), transcript_.end() - std::ptrdiff_t(bound / 2));
+        transcript_.push_back(character);
+    }
     for (const auto& listener : console_listeners_) listener(character);
 }
 

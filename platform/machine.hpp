@@ -56,6 +56,8 @@ struct MachineConfig {
     std::filesystem::path drive_c;          // host folder of C:; empty = a fresh temporary folder
     std::filesystem::path printer_file;     // the printer appends here; empty = no printer attached
     std::shared_ptr<SerialBackend> serial;  // what COM1's line is connected to, or nothing
+    // Console output kept for transcript(): about the last this many bytes; 0 keeps none.
+    std::size_t transcript_bytes = 1 << 20;
 };
 
 // Thrown when a program waits for a key that will never come: a headless
@@ -154,8 +156,9 @@ public:
     FarPtr add_rom_routine(HostEntryId id, std::string name, HostFunction function, void* context,
                            std::span<const std::uint8_t> tail = iret_tail);
 
-    // Console output through DOS reaches here: kept in the transcript and
-    // handed to every listener (the text screen, a front end).
+    // Console output through DOS reaches here: kept in the transcript (the
+    // older half dropped when it outgrows its bound) and handed to every
+    // listener (the text screen, a front end).
     void console_output(std::uint8_t character);
     const std::vector<std::uint8_t>& transcript() const { return transcript_; }
     void add_console_listener(std::function<void(std::uint8_t)> listener) {

@@ -5,9 +5,9 @@
 
 namespace apps {
 
-void add_builtin_programs(basic::Programs& programs) {
-    calculator::add_stakulus(programs);
-    calculator::add_stakul11(programs);
+void add_builtin_programs(basic::Programs& programs, const calculator::Resume& resume) {
+    calculator::add_stakulus(programs, resume);
+    calculator::add_stakul11(programs, resume);
     add_demo_programs(programs);
 }
 

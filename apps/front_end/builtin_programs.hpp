@@ -2,9 +2,11 @@
 // The programs every emulated palmtop carries besides KTRUN: the calculator
 // editions and the small demonstration programs.
 #include "basic/programs.hpp"
+#include "calculator/stakulus_program.hpp"
 
 namespace apps {
 
-void add_builtin_programs(basic::Programs& programs);
+// `resume` may put back a kept calculator when one of the editions starts.
+void add_builtin_programs(basic::Programs& programs, const calculator::Resume& resume = {});
 
 }  // namespace apps

@@ -8,7 +8,7 @@ namespace {
 bool takes_value(const std::string& option) {
     static const char* const with_value[] = {"--keyboard", "--card",    "--drive",  "--keys",   "--keymap",
                                              "--screen",   "--png",     "--transcript", "--printer", "--serial",
-                                             "--library",  "--edition", "--timeout"};
+                                             "--library",  "--edition", "--state", "--timeout"};
     for (const char* name : with_value)
         if (option == name) return true;
     return false;
@@ -53,6 +53,11 @@ Options parse_options(Command command, const std::vector<std::string>& arguments
             options.version = true;
         } else if (word == "--headless") {
             options.headless = true;
+        } else if (word == "--state") {
+            if (value.empty()) throw UsageError("--state needs a file name");
+            options.state_file = value;
+        } else if (word == "--fresh") {
+            options.fresh = true;
         } else if (word == "--keyboard") {
             if (value != "en" && value != "de") throw UsageError("--keyboard takes en or de, not " + value);
             options.keyboard_layout = value == "de" ? 1 : 0;
@@ -97,7 +102,9 @@ Options parse_options(Command command, const std::vector<std::string>& arguments
         }
     }
     if (!stakulus && options.programs.empty() && !options.help && !options.version)
-        throw UsageError("no program named; try: palmtop KTRUN STAKULUS");
+        throw UsageError("no program named, such as KTRUN STAKULUS");
+    if (options.transcript == "-" && !options.headless)
+        throw UsageError("--transcript - would write over the terminal UI; name a file, or add --headless");
     return options;
 }
 
@@ -111,11 +118,14 @@ std::string usage_text(Command command) {
         "  --headless             no terminal UI: input only from --keys; the run ends when they are used up\n"
         "  --screen FILE|-        at the end, the screen as text\n"
         "  --png FILE             at the end, the LCD as a PNG picture\n"
-        "  --transcript FILE|-    every character the console receives, as UTF-8\n"
+        "  --transcript FILE|-    what the programs print, as UTF-8 (- = standard output, with --headless)\n"
         "  --printer FILE         attach a printer that appends to FILE\n"
         "  --serial pty|loop|IN,OUT  connect the serial port\n"
         "  --timeout SECONDS      end a run that has not ended by then, exit code 124\n"
         "                         (default 60 with --headless, none in the terminal)\n"
+        "  --state FILE           keep the calculator in FILE between runs: left with Ctrl-] (or a closed\n"
+        "                         terminal), it is there again at the next start; its own Quit ends it\n"
+        "  --fresh                start afresh, not where a kept calculator was left\n"
         "  --help, --version\n";
     if (command == Command::stakulus)
         return "usage: stakulus [options]\n"
@@ -123,11 +133,15 @@ std::string usage_text(Command command) {
                common +
                "  --keymap pc|palmtop    pc (default): a PC key types the character it shows; palmtop: keys unchanged\n"
                "  --edition 2.01|1.1     which edition to run (default 2.01)\n"
-               "  --library card         run the library in place from KTRUN.RUN on a card instead of resident\n";
-    return "usage: palmtop [options] PROGRAM [ARGS...] [PROGRAM ...]\n"
-           "Runs each PROGRAM (a DOS command name or path, e.g. KTRUN, STAKULUS, A:\\DEMO.COM) in one emulated\n"
-           "palmtop, as if typed at the DOS prompt; exits with the DOS return code of the last one.\n"
-           "A word that names no program is passed to the program before it as its command tail.\n" +
+               "  --library card|resident  card: run the library in place from KTRUN.RUN on a card;\n"
+               "                         resident (default): installed in memory by KTRUN\n"
+               "The terminal UI keeps the calculator in $XDG_STATE_HOME/stakulus/stakulus-EDITION.state\n"
+               "(~/.local/state/...) unless --state names another file; --headless keeps it only with --state.\n";
+    return "usage: palmtop [options] COMMAND...\n"
+           "Types each COMMAND at the DOS prompt of one emulated palmtop, in order: its first word names the\n"
+           "program (KTRUN, STAKULUS, HELLO for C:HELLO.COM or C:HELLO.EXE, A:\\DEMO.COM), the rest is its\n"
+           "command tail ('ECHO hello world'); exits with the DOS return code of the last one (1 after\n"
+           "\"Bad command or file name\").\n" +
            common;
 }
 

@@ -25,9 +25,11 @@ struct Options {
     bool library_on_card = false;      // --library card (stakulus)
     std::string edition = "2.01";      // --edition 2.01|1.1 (stakulus)
     std::optional<double> timeout_seconds;  // --timeout SECONDS; unset: 60 headless, none in the terminal UI
+    std::string state_file;            // --state FILE: where the calculator is kept between runs
+    bool fresh = false;                // --fresh: a kept calculator is not put back
     bool help = false;
     bool version = false;
-    std::vector<std::string> programs;  // palmtop: the words behind the options, programs and their tails
+    std::vector<std::string> programs;  // palmtop: the command lines behind the options
 };
 
 class UsageError : public std::runtime_error {

@@ -1,5 +1,6 @@
 #include "apps/front_end/palmtop_system.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -32,6 +33,7 @@ std::shared_ptr<platform::SerialBackend> serial_line(const std::string& choice) 
 platform::MachineConfig machine_config(const Options& options) {
     platform::MachineConfig config;
     config.keyboard_layout = options.keyboard_layout;
+    config.transcript_bytes = 0;  // --transcript listens to the console itself
     // A missing folder would leave every file of drive C: "path not found" for the whole run.
     if (!options.drive_c.empty() && !std::filesystem::is_directory(options.drive_c))
         throw std::runtime_error("cannot use " + options.drive_c + " as drive C: it is no folder");
@@ -55,21 +57,22 @@ platform::MachineConfig machine_config(const Options& options) {
 }
 }  // namespace
 
-PalmtopSystem::PalmtopSystem(const Options& options)
-    : machine_(std::make_unique<platform::Machine>(machine_config(options))),
+PalmtopSystem::PalmtopSystem(const Options& options, const calculator::Resume& resume)
+    : card_image_(!options.card.empty() && !std::filesystem::is_directory(options.card) ? options.card : ""),
+      machine_(std::make_unique<platform::Machine>(machine_config(options))),
       library_(*machine_),
       programs_(*machine_) {
-    add_builtin_programs(programs_);
+    add_builtin_programs(programs_, resume);
 }
 
-std::vector<PalmtopSystem::Command> PalmtopSystem::commands(const std::vector<std::string>& words) const {
+std::vector<PalmtopSystem::Command> PalmtopSystem::commands(const std::vector<std::string>& lines) {
     std::vector<Command> commands;
-    for (const std::string& word : words) {
-        if (machine_->dos().command_file(word) || commands.empty()) {
-            commands.push_back({word, {}});
-        } else {
-            commands.back().tail += (commands.back().tail.empty() ? "" : " ") + word;
-        }
+    for (const std::string& line : lines) {
+        const auto name_start = line.find_first_not_of(" \t");
+        if (name_start == std::string::npos) continue;  // an empty line at the prompt runs nothing
+        const auto name_end = std::min(line.find_first_of(" \t", name_start), line.size());
+        const auto tail_start = std::min(line.find_first_not_of(" \t", name_end), line.size());
+        commands.push_back({line.substr(name_start, name_end - name_start), line.substr(tail_start)});
     }
     return commands;
 }

@@ -7,6 +7,7 @@
 
 #include "apps/front_end/options.hpp"
 #include "basic/programs.hpp"
+#include "calculator/stakulus_program.hpp"
 #include "installer/installer.hpp"
 #include "platform/machine.hpp"
 
@@ -14,17 +15,18 @@ namespace apps {
 
 class PalmtopSystem {
 public:
-    explicit PalmtopSystem(const Options& options);
+    // `resume` may put back a kept calculator when one of its editions starts.
+    explicit PalmtopSystem(const Options& options, const calculator::Resume& resume = {});
 
     platform::Machine& machine() { return *machine_; }
 
-    // The words behind the options: a word that names a program starts it,
-    // the words that follow until the next program are its command tail.
+    // The command lines behind the options, each as typed at the prompt: its
+    // first word names the program, the rest is the command tail.
     struct Command {
         std::string program;
         std::string tail;
     };
-    std::vector<Command> commands(const std::vector<std::string>& words) const;
+    static std::vector<Command> commands(const std::vector<std::string>& lines);
 
     // Runs the commands in order; the DOS return code of the last one.
     std::uint16_t run(const std::vector<Command>& commands);

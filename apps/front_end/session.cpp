@@ -4,46 +4,30 @@
 #include <cstdio>
 #include <memory>
 
+#include "apps/front_end/ending_signals.hpp"
 #include "apps/front_end/output_file.hpp"
+#include "apps/front_end/screen_contents.hpp"
 #include "apps/front_end/terminal_ui.hpp"
+#include "apps/front_end/transcript.hpp"
 #include "platform/bios/keyboard_bios.hpp"
-#include "platform/code_page_437.hpp"
 #include "platform/devices/key_notation.hpp"
 #include "platform/screen/lcd_png.hpp"
 #include "platform/screen/screen_dump.hpp"
 
 namespace apps {
 
-namespace {
-// What the screen shows: the text cells and the display memory.
-std::vector<std::uint8_t> screen_contents(platform::Machine& machine) {
-    std::vector<std::uint8_t> contents(platform::Lcd::display_bytes);
-    machine.memory().read_block(platform::Lcd::display_segment, 0, contents);
-    const auto& console = machine.text_console();
-    for (int row = 0; row < platform::TextConsole::rows; ++row)
-        for (int column = 0; column < platform::TextConsole::columns; ++column)
-            contents.push_back(console.char_at(row, column));
-    contents.push_back(std::uint8_t(machine.lcd().mode()));
-    return contents;
-}
-
-// The transcript shows what the console received: control characters as
-// themselves, every other code as its Unicode character.
-std::string transcript_text(std::uint8_t code) {
-    if (code < 0x20) return std::string(1, char(code));
-    return platform::cp437_to_utf8(code);
-}
-}  // namespace
-
 int run_session(const Options& options, PalmtopSystem& system, const std::vector<PalmtopSystem::Command>& commands,
                 const TerminalLook& look) {
     platform::Machine& machine = system.machine();
     machine.keyboard().push(platform::parse_key_notation(options.keys));
 
-    std::unique_ptr<OutputFile> transcript;
+    std::unique_ptr<OutputFile> transcript_file;
+    std::unique_ptr<Transcript> transcript;
     if (!options.transcript.empty()) {
-        transcript = std::make_unique<OutputFile>(options.transcript);
-        machine.add_console_listener([&transcript](std::uint8_t code) { transcript->write(transcript_text(code)); });
+        transcript_file = std::make_unique<OutputFile>(options.transcript);
+        transcript = std::make_unique<Transcript>([&](std::string_view text) { transcript_file->write(text); });
+        machine.add_console_listener(
+            [&](std::uint8_t code) { transcript->receive(code, machine.text_console().cursor()); });
     }
     std::unique_ptr<OutputFile> screen;
     const auto screen_out = [&]() -> OutputFile& {
@@ -51,7 +35,8 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
         return *screen;
     };
     std::unique_ptr<TerminalUi> terminal;
-    if (!options.headless) terminal = std::make_unique<TerminalUi>(machine, look.keymap, look.legend);
+    if (!options.headless)
+        terminal = std::make_unique<TerminalUi>(machine, look.keymap, look.legend, TerminalStreams{}, look.key_hold);
     // A program waits at a blocking read, or at its second empty poll in a row
     // with nothing drawn since the first (a plot that looks for a key at every
     // column is still at work): then a dump marker is taken, or the terminal
@@ -60,7 +45,13 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
     // Dumps for standard output wait while the terminal UI draws there.
     const bool dumps_to_standard_output = options.screen.empty() || options.screen == "-";
     std::string dumps_held;
+    EndingSignals ending_signals;
     machine.set_no_key_handler([&](bool blocking) {
+        EndingSignals::check();
+        if (transcript) {
+            if (machine.keyboard_bios().consecutive_empty_polls() <= 1) transcript->new_wait();
+            transcript->flush();
+        }
         bool waiting = blocking;
         if (!blocking) {
             std::vector<std::uint8_t> now = screen_contents(machine);
@@ -73,6 +64,7 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
             else screen_out().write(dump);
             return;
         }
+        if (look.key_wait) look.key_wait();
         if (terminal) return terminal->wait_for_keys(blocking);
         if (waiting) throw platform::RunEnded{};
     });
@@ -83,12 +75,14 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
     const double limit = options.timeout_seconds.value_or(options.headless ? default_headless_timeout_seconds : 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
     machine.set_host_poll([&] {
+        EndingSignals::check();
         if (limit > 0 && std::chrono::steady_clock::now() >= deadline) throw TimedOut{};
         if (terminal) terminal->look_at_keyboard();
     });
 
     int exit_code = 0;
     bool ended_by_program = true;
+    int ending_signal = 0;
     bool timed_out = false;
     try {
         exit_code = system.run(commands);
@@ -96,6 +90,9 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
         ended_by_program = false;
     } catch (const TerminalUi::LeaveRequested&) {
         ended_by_program = false;
+    } catch (const EndingSignals::Ended& ended) {
+        ended_by_program = false;
+        ending_signal = ended.signal_number;
     } catch (const TimedOut&) {
         ended_by_program = false;
         timed_out = true;
@@ -105,19 +102,28 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
     const std::uint16_t return_code = std::uint16_t(exit_code);
     if (terminal && ended_by_program && look.hold_last_screen) terminal->show_end(return_code);
     machine.set_no_key_handler({});
+    if (transcript) transcript->flush();
     terminal.reset();
+    if (look.run_ended) look.run_ended(ended_by_program);
     if (!dumps_held.empty()) screen_out().write(dumps_held);
     system.sync_card();
 
     if (!options.screen.empty()) screen_out().write(platform::screen_dump(machine.lcd()));
     if (!options.png.empty()) platform::write_lcd_png(machine.lcd(), options.png);
+    if (ending_signal != 0) throw EndingSignals::Ended{ending_signal};
     if (timed_out) std::fprintf(stderr, "%s: the run did not end within %g seconds (--timeout)\n", options.command_name.c_str(), limit);
     return exit_code;
 }
 
 int report_failure(const char* command, const std::exception& failure) {
     std::fprintf(stderr, "%s: %s\n", command, failure.what());
-    return 1;
+    // Like a usage error, a missing terminal is the way the command was started.
+    return dynamic_cast<const TerminalUi::Unavailable*>(&failure) ? 2 : 1;
+}
+
+int report_usage_error(const char* command, const UsageError& error) {
+    std::fprintf(stderr, "%s: %s (try --help)\n", command, error.what());
+    return 2;
 }
 
 }  // namespace apps

@@ -19,7 +19,10 @@ using TerminalKeymap = std::function<std::optional<std::uint16_t>(std::uint16_t 
 // What a command adds to the terminal UI.
 struct TerminalLook {
     TerminalKeymap keymap;
-    std::vector<std::string> legend;  // lines beside the LCD, below the host keys
+    std::function<std::vector<std::string>(int width)> legend;  // lines beside the LCD, below the host keys
+    std::function<void()> key_wait;  // told at every poll that found no key, before the terminal is read
+    std::function<bool()> key_hold;  // whether typed keys wait at this poll
+    std::function<void(bool program_ended)> run_ended;  // after the run, the programs' own end or not
     bool hold_last_screen = true;     // after the programs end, keep the screen until a key
 };
 
@@ -33,5 +36,7 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
 
 // Reports a host failure in one line on standard error, for main().
 int report_failure(const char* command, const std::exception& failure);
+// Reports a wrong command line in one line that points to --help; exit code 2.
+int report_usage_error(const char* command, const UsageError& error);
 
 }  // namespace apps

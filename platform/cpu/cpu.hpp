@@ -67,7 +67,7 @@ public:
     void execute();
 
     // The interrupt sequence: FLAGS, CS and IP pushed, IF and TF cleared, the vector loaded.
-    void interrupt(std::uint8_t number) {
+    [[gnu::always_inline]] void interrupt(std::uint8_t number) {
         // (The frame is written as one: the same words at the same places.  The
         // jump empties the queue, so the stores need not be looked at.)
         const auto frame = std::uint16_t(regs_.sp - 6);
@@ -78,7 +78,7 @@ public:
         jump_far(target.segment, target.offset);
     }
     // IRET: IP, CS and FLAGS popped.
-    void iret() {
+    [[gnu::always_inline]] void iret() {
         const auto frame = memory_.read_words<3>(regs_.ss, regs_.sp);
         regs_.sp = std::uint16_t(regs_.sp + 6);
         jump_far(frame[1], frame[0]);
@@ -177,6 +177,8 @@ private:
         std::uint16_t offset = 0;
     };
     struct Prefixes;
+    template <std::uint8_t opcode>
+    void alu_instruction(std::uint64_t window, const Prefixes& prefixes, std::uint16_t opcode_ip);
     [[gnu::always_inline]] Operand decode_modrm(std::uint64_t window, unsigned& length, const Prefixes& prefixes);
     [[gnu::always_inline]] std::uint8_t get8(const Operand& op) { return op.is_register ? reg8(op.rm) : read8(op.segment, op.offset); }
     [[gnu::always_inline]] std::uint16_t get16(const Operand& op) { return op.is_register ? reg16(op.rm) : read16(op.segment, op.offset); }

@@ -79,6 +79,35 @@ bool condition(std::uint16_t flags, unsigned code) {
     return op;
 }
 
+template <std::uint8_t opcode>
+[[gnu::always_inline]] inline void Cpu::alu_instruction(std::uint64_t window, const Prefixes& prefixes,
+                                                        std::uint16_t opcode_ip) {
+    constexpr unsigned operation = opcode >> 3, form = opcode & 7;
+    auto& flags = regs_.flags;
+    unsigned length = 1;
+    if constexpr (form == 4) {
+        regs_.ip = std::uint16_t(opcode_ip + 2);
+        regs_.set_al(alu::operate<std::uint8_t>(operation, flags, regs_.al(), byte_at(window, 1)));
+    } else if constexpr (form == 5) {
+        regs_.ip = std::uint16_t(opcode_ip + 3);
+        regs_.ax = alu::operate<std::uint16_t>(operation, flags, regs_.ax, word_at(window, 1));
+    } else {
+        const Operand m = decode_modrm(window, length, prefixes);
+        regs_.ip = std::uint16_t(opcode_ip + length);
+        if constexpr (form == 0) {
+            const auto r = alu::operate<std::uint8_t>(operation, flags, get8(m), reg8(m.reg));
+            if constexpr (alu::writes_result(operation)) put8(m, r);
+        } else if constexpr (form == 1) {
+            const auto r = alu::operate<std::uint16_t>(operation, flags, get16(m), reg16(m.reg));
+            if constexpr (alu::writes_result(operation)) put16(m, r);
+        } else if constexpr (form == 2) {
+            reg8(m.reg) = alu::operate<std::uint8_t>(operation, flags, reg8(m.reg), get8(m));
+        } else {
+            reg16(m.reg) = alu::operate<std::uint16_t>(operation, flags, reg16(m.reg), get16(m));
+        }
+    }
+}
+
 [[gnu::always_inline]] inline void Cpu::execute_inline() {
     ++instructions_;
     Prefixes prefixes;
@@ -94,50 +123,19 @@ bool condition(std::uint16_t flags, unsigned code) {
     const auto next = [&] { regs_.ip = std::uint16_t(opcode_ip + length); };
     auto& flags = regs_.flags;
 
-    // The ALU instructions 00h-3Dh: operation in bits 3..5, form in bits 0..2.
-    if (opcode < 0x40 && (opcode & 7) < 6) {
-        const unsigned operation = opcode >> 3;
-        switch (opcode & 7) {
-        case 0: {
-            const Operand m = decode_modrm(window, length, prefixes);
-            next();
-            const auto r = alu::operate<std::uint8_t>(operation, flags, get8(m), reg8(m.reg));
-            if (alu::writes_result(operation)) put8(m, r);
-            return;
-        }
-        case 1: {
-            const Operand m = decode_modrm(window, length, prefixes);
-            next();
-            const auto r = alu::operate<std::uint16_t>(operation, flags, get16(m), reg16(m.reg));
-            if (alu::writes_result(operation)) put16(m, r);
-            return;
-        }
-        case 2: {
-            const Operand m = decode_modrm(window, length, prefixes);
-            next();
-            reg8(m.reg) = alu::operate<std::uint8_t>(operation, flags, reg8(m.reg), get8(m));
-            return;
-        }
-        case 3: {
-            const Operand m = decode_modrm(window, length, prefixes);
-            next();
-            reg16(m.reg) = alu::operate<std::uint16_t>(operation, flags, reg16(m.reg), get16(m));
-            return;
-        }
-        case 4:
-            length = 2;
-            next();
-            regs_.set_al(alu::operate<std::uint8_t>(operation, flags, regs_.al(), byte_at(window, 1)));
-            return;
-        default:
-            length = 3;
-            next();
-            regs_.ax = alu::operate<std::uint16_t>(operation, flags, regs_.ax, word_at(window, 1));
-            return;
-        }
-    }
-
     switch (opcode) {
+    // The ALU instructions: operation in bits 3..5, form in bits 0..2; each
+    // opcode its own case, so that neither needs deciding at run time.
+#define KT_ALU_ROW(row)                                                      \
+    case row + 0: return alu_instruction<row + 0>(window, prefixes, opcode_ip); \
+    case row + 1: return alu_instruction<row + 1>(window, prefixes, opcode_ip); \
+    case row + 2: return alu_instruction<row + 2>(window, prefixes, opcode_ip); \
+    case row + 3: return alu_instruction<row + 3>(window, prefixes, opcode_ip); \
+    case row + 4: return alu_instruction<row + 4>(window, prefixes, opcode_ip); \
+    case row + 5: return alu_instruction<row + 5>(window, prefixes, opcode_ip);
+    KT_ALU_ROW(0x00) KT_ALU_ROW(0x08) KT_ALU_ROW(0x10) KT_ALU_ROW(0x18)
+    KT_ALU_ROW(0x20) KT_ALU_ROW(0x28) KT_ALU_ROW(0x30) KT_ALU_ROW(0x38)
+#undef KT_ALU_ROW
     case 0x06: case 0x0E: case 0x16: case 0x1E:  // push sreg
         next();
         push(sreg(opcode >> 3));

@@ -9,6 +9,17 @@ namespace platform {
 
 namespace {
 constexpr std::uint16_t low_word(std::uint32_t value) { return std::uint16_t(value); }
+
+// After IMUL the chip's last step adds the low half's sign bit to the high
+// half (which tells whether the product fits the low half): SF, ZF, PF and AF
+// are that sum's; CF and OF say the product does not fit.
+template <typename T>
+void imul_flags(std::uint16_t& flags, T high, T low, bool wide) {
+    std::uint16_t f = 0;
+    alu::add<T>(f, high, T(low >> (8 * sizeof(T) - 1)));
+    f = std::uint16_t(f & (flag::sign | flag::zero | flag::parity | flag::auxiliary));
+    alu::set_status(flags, flag::status, std::uint16_t(f | (wide ? flag::carry | flag::overflow : 0)));
+}
 }  // namespace
 
 void Cpu::group3(const Operand& op, bool word, const Prefixes& prefixes, std::uint64_t window, unsigned length) {
@@ -52,16 +63,12 @@ void Cpu::group3(const Operand& op, bool word, const Prefixes& prefixes, std::ui
             if (negate) product = -product;
             regs_.ax = low_word(std::uint32_t(product));
             regs_.dx = std::uint16_t(std::uint32_t(product) >> 16);
-            const bool wide = product != std::int16_t(regs_.ax);
-            const std::uint16_t f = alu::sign_zero_parity<std::uint16_t>(regs_.dx);
-            alu::set_status(flags, flag::status, std::uint16_t(f | (wide ? flag::carry | flag::overflow : 0)));
+            imul_flags<std::uint16_t>(flags, regs_.dx, regs_.ax, product != std::int16_t(regs_.ax));
         } else {
             std::int32_t product = std::int32_t(std::int8_t(regs_.al())) * std::int8_t(get8(op));
             if (negate) product = -product;
             regs_.ax = std::uint16_t(product);
-            const bool wide = product != std::int8_t(regs_.al());
-            const std::uint16_t f = alu::sign_zero_parity<std::uint8_t>(regs_.ah());
-            alu::set_status(flags, flag::status, std::uint16_t(f | (wide ? flag::carry | flag::overflow : 0)));
+            imul_flags<std::uint8_t>(flags, regs_.ah(), regs_.al(), product != std::int8_t(regs_.al()));
         }
         return;
     }

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/control_characters.hpp"
+
 namespace platform {
 namespace {
-constexpr std::uint8_t bell = 0x07;
-constexpr std::uint8_t backspace = 0x08;
-constexpr std::uint8_t line_feed_code = 0x0A;
-constexpr std::uint8_t carriage_return = 0x0D;
 
 bool on_screen(int row, int column) {
     return row >= 0 && row < TextConsole::rows && column >= 0 && column < TextConsole::columns;
@@ -18,16 +16,16 @@ void TextConsole::put_char(std::uint8_t code) {
     cursor_.row = std::min<std::uint8_t>(cursor_.row, rows - 1);
     cursor_.column = std::min<std::uint8_t>(cursor_.column, columns - 1);
     switch (code) {
-    case carriage_return:
+    case control::carriage_return:
         cursor_.column = 0;
         return;
-    case line_feed_code:
+    case control::line_feed:
         line_feed();
         return;
-    case backspace:
+    case control::backspace:
         if (cursor_.column > 0) --cursor_.column;
         return;
-    case bell:
+    case control::bell:
         if (bell_listener_) bell_listener_();
         return;
     default:

@@ -80,6 +80,19 @@ void Dos::handle(Machine& machine) {
     case 0x09:
         console_function(function);
         return;
+    case 0x01: case 0x06: case 0x07: case 0x08: case 0x0A: case 0x0B: case 0x0C:
+        console_input(function);
+        return;
+    case 0x25:
+    case 0x35:
+        vector_function(function);
+        return;
+    case 0x30:
+        version();
+        return;
+    case 0x44:
+        device_control();
+        return;
     case 0x1C:
         drive_data();
         return;
@@ -112,9 +125,9 @@ void Dos::handle(Machine& machine) {
         set_result(0);
         return;
     default: {
-        char text[64];
-        std::snprintf(text, sizeof text, "DOS function %02Xh is not provided", function);
-        throw MachineFault(text);
+        char text[8];
+        std::snprintf(text, sizeof text, "%02Xh", function);
+        not_provided(text);
     }
     }
 }

@@ -1,15 +1,17 @@
 #pragma once
-// Interrupt 21h: console output, drive data, memory blocks, EXEC, stay
-// resident, exit and return codes.  Programs run as DOS processes with a PSP;
-// a program image is loaded as a COM file at offset 0100h of the largest
-// free block.
+// Interrupt 21h: console output and input, drive data, vectors, version,
+// memory blocks, EXEC, stay resident, exit and return codes.  Programs run as DOS processes with a PSP;
+// a program file is a .COM image or an .EXE file with its MZ header.
 #include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "platform/dos/dos_files.hpp"
@@ -50,22 +52,52 @@ public:
     std::optional<std::vector<std::uint8_t>> read_file(const std::string& dos_name,
                                                        std::size_t at_most = std::numeric_limits<std::size_t>::max());
 
-    // The program file the prompt runs for `command`: NAME.COM for a bare
-    // name, the name itself when it ends in .COM and exists; nothing for
-    // anything else (a data file is no command).
+    // The program file the prompt runs for `command`: NAME.COM or else
+    // NAME.EXE for a bare name, the name itself when it ends in .COM or .EXE
+    // and exists; nothing for anything else (a data file is no command).
     std::optional<std::string> command_file(const std::string& command);
 
     // The prompt: finds the command's program file, runs it through EXEC
-    // and answers the return code; an unknown name is a std::runtime_error.
+    // and answers the return code; a name that finds no program gets "Bad
+    // command or file name" on the console and the answer 1.
     std::uint16_t run_command(const std::string& name, const std::string& tail);
 
 private:
     void handle(Machine& machine);
     void console_function(std::uint8_t function);
+    void console_input(std::uint8_t function);
+    void read_line();  // 0Ah
+    // The next character for 01h, 06h, 07h, 08h; with `ctrl_c_breaks` a Ctrl-C calls interrupt 23h instead.
+    struct ReadCharacter {
+        std::uint8_t code = 0;
+        bool key_without_character = false;  // the 0 or the scan code of a function or cursor key
+    };
+    ReadCharacter read_character(bool ctrl_c_breaks);
+    bool character_waiting();
+    void break_read();  // Ctrl-C: ^C on the console, then interrupt 23h
+    // Interrupt 16h functions 00h and 01h, the caller's registers kept.
+    std::uint16_t wait_for_bios_key();
+    bool bios_key_waiting();
+    void echo(std::string_view text);
+    void vector_function(std::uint8_t function);  // 25h, 35h
+    void device_control();                       // 44h
+    void version();                              // 30h
+    // A function (and subfunction) this DOS does not offer: the run ends, naming it and where it was called.
+    [[noreturn]] void not_provided(const std::string& function);
     void drive_data();
     void date_time_function(std::uint8_t function);
     void memory_function(std::uint8_t function);
     void exec();
+    // Where a loaded program begins: its PSP, its first instruction and its stack.
+    struct ProgramStart {
+        std::uint16_t psp = 0;
+        FarPtr entry;
+        FarPtr stack;
+    };
+    // A program file placed in a new block behind a new PSP, or the DOS error
+    // (with `load_refusal_` saying what is wrong with a damaged .EXE header).
+    std::variant<ProgramStart, std::uint16_t> load_program(std::span<const std::uint8_t> file,
+                                                           FarPtr terminate_address, FarPtr command_tail);
     [[noreturn]] void terminate(std::uint8_t code, std::uint8_t kind);
     std::uint16_t create_psp(std::uint16_t block_seg, std::uint16_t paragraphs, FarPtr terminate_address,
                              FarPtr command_tail);
@@ -78,6 +110,8 @@ private:
     std::uint16_t current_psp_ = 0;
     std::uint16_t return_code_ = 0;
     bool frame_consumed_ = false;
+    std::optional<std::uint8_t> pending_scan_code_;  // the second half of a key read as two characters
+    std::string load_refusal_;
     std::map<std::string, std::vector<std::uint8_t>> builtin_files_;
     std::filesystem::path temporary_drive_c_;
     std::unique_ptr<DosFiles> files_;

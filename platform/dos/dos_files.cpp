@@ -49,6 +49,7 @@ DosFiles::Outcome DosFiles::call(std::uint8_t function, std::uint16_t psp) {
     case 0x40: outcome = write_file_handle(); break;
     case 0x41: outcome = delete_file(); break;
     case 0x42: outcome = seek(); break;
+    case 0x44: outcome = device_information(); break;
     case 0x4E: outcome = find_first(); break;
     case 0x4F: outcome = find_next(); break;
     case 0x56: outcome = rename_file(); break;

@@ -7,7 +7,7 @@
 // injected raises interrupt 24h as DOS does, and the handler's answer
 // (ignore, retry, abort, fail) decides what happens.
 //
-// Functions: 1Ah, 39h-3Fh, 40h-42h, 4Eh, 4Fh, 56h, 68h.
+// Functions: 1Ah, 39h-3Fh, 40h-42h, 44h 00h, 4Eh, 4Fh, 56h, 68h.
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -101,6 +101,7 @@ private:
     Outcome write_file_handle();
     Outcome delete_file();
     Outcome seek();
+    Outcome device_information();  // 44h 00h
     Outcome find_first();
     Outcome find_next();
     Outcome rename_file();

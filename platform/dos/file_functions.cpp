@@ -1,4 +1,5 @@
-// Functions 3Ch create, 3Dh open, 3Eh close, 3Fh read, 40h write, 42h seek.
+// Functions 3Ch create, 3Dh open, 3Eh close, 3Fh read, 40h write, 42h seek,
+// 44h 00h device information.
 #include "platform/devices/clock.hpp"
 #include "platform/devices/printer.hpp"
 #include "platform/dos/dos_error.hpp"
@@ -172,6 +173,26 @@ DosFiles::Outcome DosFiles::seek() {
     file->position = file->file ? std::uint32_t(base + std::uint32_t(offset)) : 0;
     r.ax = std::uint16_t(file->position);
     r.dx = std::uint16_t(file->position >> 16);
+    return {};
+}
+
+DosFiles::Outcome DosFiles::device_information() {
+    Registers& r = machine_.regs();
+    const SystemFile* open = file_of(r.bx);
+    if (!open) return {dos_error::invalid_handle};
+    // Devices: bit 7, and what they are (0 console input, 1 console output,
+    // 2 NUL, 4 fast console output); bit 6 no end of input yet, and for the
+    // printer bit 13, output until busy.  Files: the drive (0 = A:), bit 6
+    // while nothing was written.
+    switch (open->device) {
+    case DeviceName::console: r.dx = 0x80D3; break;
+    case DeviceName::null: r.dx = 0x80C4; break;
+    case DeviceName::printer: r.dx = 0xA0C0; break;
+    case DeviceName::other: r.dx = 0x80C0; break;
+    case DeviceName::none:
+        r.dx = std::uint16_t((open->drive - 'A') | (open->written ? 0 : 0x40));
+        break;
+    }
     return {};
 }
 

@@ -5,6 +5,9 @@
 #include <cctype>
 
 #include <stdexcept>
+#include <string_view>
+#include <variant>
+#include <vector>
 
 #include "platform/dos/dos.hpp"
 #include "platform/dos/dos_path.hpp"
@@ -14,14 +17,7 @@
 namespace platform {
 
 namespace {
-constexpr std::uint16_t load_offset = 0x0100;
-constexpr std::uint16_t minimum_stack_bytes = 0x100;
-constexpr std::size_t largest_image = 0xFF00 - minimum_stack_bytes;
-// A program file is read no further than one byte beyond the largest image:
-// that is enough to refuse a larger one, however large it is on the host.
-constexpr std::size_t image_read_limit = largest_image + 1;
 constexpr std::uint8_t stayed_resident = 3;
-
 }  // namespace
 
 std::uint16_t Dos::create_psp(std::uint16_t block_seg, std::uint16_t paragraphs, FarPtr terminate_address,
@@ -55,20 +51,15 @@ void Dos::exec() {
     Memory& memory = machine_.memory();
     const std::string name = read_asciiz(r.ds, r.dx);
     const FarPtr command_tail = memory.read_far(r.es, std::uint16_t(r.bx + 2));
-    const auto image = read_file(name, image_read_limit);
-    if (!image) return set_result(dos_error::file_not_found);
-
-    // A program file is loaded as a COM image into the largest free block.
-    const std::uint16_t largest = arena_.largest_free();
-    const std::uint32_t needed_bytes = load_offset + image->size() + minimum_stack_bytes;
-    if (image->size() > largest_image || std::uint32_t(largest) * 16 < needed_bytes)
-        return set_result(dos_error::insufficient_memory);
-    const std::uint16_t child = arena_.allocate(largest, 0).segment;
-    arena_.set_owner(child, child);
-
+    // No program reaches beyond conventional memory: a file is read no further
+    // than one byte behind it, enough to refuse a larger one however large it is.
+    const auto file = read_file(name, std::size_t(machine_.config().memory_end_seg) * 16 + 1);
+    if (!file) return set_result(dos_error::file_not_found);
     const FarPtr return_address = memory.read_far(r.ss, r.sp);  // the parent's int 21h frame
-    create_psp(child, largest, return_address, command_tail);
-    memory.write_block(child, load_offset, *image);
+    const auto loaded = load_program(*file, return_address, command_tail);
+    if (const auto* error = std::get_if<std::uint16_t>(&loaded)) return set_result(*error);
+    const ProgramStart start = std::get<ProgramStart>(loaded);
+    const std::uint16_t child = start.psp;
 
     const std::uint16_t parent = current_psp_;
     const FarPtr parent_stack{r.sp, r.ss};
@@ -76,10 +67,11 @@ void Dos::exec() {
     machine_.set_vector(0x22, return_address);
     current_psp_ = child;
 
-    r.cs = r.ds = r.es = r.ss = child;
-    r.ip = load_offset;
-    r.sp = largest >= 0x1000 ? 0xFFFE : std::uint16_t(largest * 16 - 2);
-    machine_.push16(0);  // a near return ends the program through int 20h at PSP:0000
+    r.cs = start.entry.segment;
+    r.ip = start.entry.offset;
+    r.ss = start.stack.segment;
+    r.sp = start.stack.offset;
+    r.ds = r.es = child;
     r.ax = r.bx = r.cx = r.dx = r.si = r.di = r.bp = 0;
     r.flags = flag::fixed_ones | flag::interrupt;
     try {
@@ -119,17 +111,24 @@ void Dos::terminate(std::uint8_t code, std::uint8_t kind) {
 }
 
 std::optional<std::string> Dos::command_file(const std::string& command) {
-    std::string name = dos_upper_case(command);
+    const std::string name = dos_upper_case(command);
     const auto last_separator = name.find_last_of("\\:");
     const std::string base = last_separator == std::string::npos ? name : name.substr(last_separator + 1);
-    if (base.find('.') == std::string::npos) name += ".COM";
-    if (!name.ends_with(".COM") || !read_file(name, image_read_limit)) return std::nullopt;
-    return name;
+    // A bare name is looked for as a .COM file first, then as an .EXE file, as the prompt does.
+    const std::vector<std::string> candidates =
+        base.find('.') == std::string::npos ? std::vector<std::string>{name + ".COM", name + ".EXE"}
+                                            : std::vector<std::string>{name};
+    for (const std::string& candidate : candidates)
+        if ((candidate.ends_with(".COM") || candidate.ends_with(".EXE")) && read_file(candidate, 2)) return candidate;
+    return std::nullopt;
 }
 
 std::uint16_t Dos::run_command(const std::string& command, const std::string& tail) {
     const std::optional<std::string> file = command_file(command);
-    if (!file) throw std::runtime_error("Bad command or file name: " + command);
+    if (!file) {
+        for (const char c : std::string_view("Bad command or file name\r\n")) machine_.console_output(std::uint8_t(c));
+        return 1;
+    }
     const std::string& name = *file;
 
     Registers& r = machine_.regs();
@@ -159,7 +158,11 @@ std::uint16_t Dos::run_command(const std::string& command, const std::string& ta
     r.bx = block;
     r.ax = 0x4B00;
     machine_.call_interrupt(0x21);
-    if (r.carry()) throw std::runtime_error("cannot start " + command + ": DOS error " + std::to_string(r.ax));
+    if (r.carry())
+        throw std::runtime_error("cannot start " + command + ": " +
+                                 (r.ax == dos_error::invalid_format && !load_refusal_.empty()
+                                      ? load_refusal_
+                                      : "DOS error " + std::to_string(r.ax)));
     return std::uint8_t(return_code_);
 }
 

@@ -44,7 +44,6 @@ using platform::HostEntryId;
 constexpr HostEntryId service_first = platform::host_entry_range::library_first;  // + service number
 constexpr HostEntryId dispatcher = service_first + 0xA0;
 constexpr HostEntryId installer = service_first + 0xA1;
-constexpr HostEntryId loader_stub = service_first + 0xA2;
 constexpr HostEntryId chain_starter = service_first + 0xA3;
 constexpr HostEntryId interrupt_handler_first = service_first + 0xA4;  // + index in handled_interrupts
 constexpr HostEntryId chain_starter_exit = service_first + 0xA8;  // behind the chain starter's EXEC

@@ -122,7 +122,7 @@ TEST(CardImage, ASecondRunOnACardInUseIsRefusedUnlessItAsksForTheCardReadOnly) {
     ChildRun first({test_support::app_path("palmtop"), "--headless", "--card", image.string(), "--drive",
                     "C=" + image.parent_path().string(), "--printer", printer.string(), "WRITE"});
     ASSERT_TRUE(ChildRun::wait_for_text(printer, "!"));
-    const std::string palmtop = test_support::app_path("palmtop") + " --headless --card " + image.string();
+    const std::string palmtop = test_support::app_command("palmtop") + " --headless --card " + image.string();
     const auto refused = test_support::run_command_line(palmtop + " KTRUN 2>&1");
     EXPECT_EQ(refused.exit_code, 1);
     EXPECT_EQ(refused.output, "palmtop: card image " + image.string() +
@@ -212,7 +212,7 @@ TEST(CardImage, AFolderIsCopiedWithItsSubfoldersAndNamesDosCannotHoldAreLeftOffW
     std::ofstream(folder / "SUB" / "INNER.TXT") << "inner";
     std::ofstream(folder / "SUB" / "DEEPER" / "LAST.TXT") << "last";
     std::ofstream(folder / "not a dos name" / "HIDDEN.TXT") << "hidden";
-    const auto result = test_support::run_command_line(test_support::app_path("palmtop") + " --headless --card " +
+    const auto result = test_support::run_command_line(test_support::app_command("palmtop") + " --headless --card " +
                                                        folder.string() + " KTRUN 2>&1 >/dev/null");
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.output, "warning: left " + (folder / "a name far too long.txt").string() +

@@ -70,7 +70,7 @@ TEST(DriveCWriteBuffer, AHostFileSizeLimitIsAFullDisk) {
         .mov(ComProgram::ax, 0x4C00)
         .interrupt(0x21)
         .save(drive / "WRITE.COM");
-    const auto result = test_support::run_command_line("ulimit -f 2; " + test_support::app_path("palmtop") +
+    const auto result = test_support::run_command_line("ulimit -f 2; " + test_support::app_command("palmtop") +
                                                        " --headless --drive C=" + drive.string() + " --printer " +
                                                        (drive / "printer.txt").string() + " WRITE");
     EXPECT_EQ(result.exit_code, 0);

@@ -26,7 +26,7 @@ TEST(LibraryNotSetUp, AServiceCalledWithoutStartProgramEndsTheRunWithAnError) {
             .mov(test_support::ComProgram::ax, 0x4C00)
             .interrupt(0x21)
             .save(drive / "CALL.COM");
-        const auto result = test_support::run_command_line("timeout 20 " + test_support::app_path("palmtop") +
+        const auto result = test_support::run_command_line("timeout 20 " + test_support::app_command("palmtop") +
                                                            " --headless --transcript - --drive C=" + drive.string() +
                                                            " KTRUN CALL");
         EXPECT_EQ(result.exit_code, 0) << std::hex << int(row.service);

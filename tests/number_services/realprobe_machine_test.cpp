@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/command.hpp"
+
 namespace {
 
 std::vector<std::string> realprobe(const std::vector<std::string>& requests) {
@@ -20,7 +22,7 @@ std::vector<std::string> realprobe(const std::vector<std::string>& requests) {
         for (const std::string& line : requests) out << line << '\n';
     }
     std::vector<std::string> answers;
-    const std::string command = std::string(KT_APPS_DIR) + "/realprobe < " + input.string();
+    const std::string command = test_support::app_command("realprobe") + " < " + test_support::shell_quoted(input.string());
     if (FILE* pipe = popen(command.c_str(), "r")) {
         std::string line;
         for (int c; (c = std::fgetc(pipe)) != EOF;) {

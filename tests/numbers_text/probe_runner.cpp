@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/command.hpp"
+
 namespace numbers_text_test {
 
 std::vector<Vector> read_vectors(const std::string& name) {
@@ -43,7 +45,7 @@ ProbeRun run_realprobe(const std::string& options, const std::vector<std::string
         std::ofstream out(input_file, std::ios::binary);
         for (const std::string& line : input) out << line << '\n';
     }
-    const std::string command = std::string(KT_APPS_DIR) + "/realprobe " + options + " < " + input_file.string();
+    const std::string command = test_support::app_command("realprobe") + " " + options + " < " + test_support::shell_quoted(input_file.string());
     ProbeRun run;
     FILE* pipe = popen(command.c_str(), "r");
     EXPECT_TRUE(pipe) << "cannot run " << command;
