@@ -58,8 +58,7 @@ platform::MachineConfig machine_config(const Options& options) {
 }  // namespace
 
 PalmtopSystem::PalmtopSystem(const Options& options, const calculator::Resume& resume)
-    : card_image_(!options.card.empty() && !std::filesystem::is_directory(options.card) ? options.card : ""),
-      machine_(std::make_unique<platform::Machine>(machine_config(options))),
+    : machine_(std::make_unique<platform::Machine>(machine_config(options))),
       library_(*machine_),
       programs_(*machine_) {
     add_builtin_programs(programs_, resume);
