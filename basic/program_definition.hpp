@@ -9,13 +9,13 @@
 // valid however much is declared later:
 //   work area | variables | initialized data | arrays | stack
 #include <cstdint>
-#include <map>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "basic/labels.hpp"
+#include "installer/program_image.hpp"
 #include "platform/host_entry.hpp"
 
 namespace basic {
@@ -30,9 +30,9 @@ struct ProgramRegions {
 };
 
 namespace code_layout {
-constexpr std::uint16_t start_call = 0x01F5;  // int 62h, 2Fh
-constexpr std::uint16_t header = 0x01F8;
-constexpr std::uint16_t entry = 0x021A;       // the first compiled instruction
+constexpr std::uint16_t start_call = installer::program_layout::start_call;
+constexpr std::uint16_t header = installer::program_layout::header;
+constexpr std::uint16_t entry = installer::program_layout::entry;
 // Service calls run from here.  A GOSUB or ON n GOSUB runs from just before
 // the one hand-back at the end of the windows, which every RETURN comes back
 // to: a subroutine's calls use the same window as its caller's, so nesting
@@ -64,11 +64,7 @@ public:
     ErrorHandler error_handler();  // ON ERROR GOTO
 
     // The header words the image carries (data-segment and base-segment offsets).
-    struct Header {
-        std::uint16_t data_table = 0, constant_area = 0, data_image_paragraph = 0;
-        std::uint16_t variables_start = 0, data_image_start = 0, data_image_end = 0;
-        std::uint16_t stack_bottom = 0, stack_top = 0;
-    };
+    using Header = installer::ImageHeader;
     Header header() const;
 
     // The program file; its first byte is loaded at 0100h.
@@ -79,9 +75,7 @@ private:
 
     std::string file_name_;
     ProgramRegions regions_;
-    std::vector<std::string> constants_{std::string{}};  // offset 0: the empty string
-    std::map<std::string, std::uint16_t, std::less<>> constant_offsets_{{std::string{}, 0}};
-    std::uint16_t constant_bytes_ = 1;
+    installer::ConstantArea constants_;
     std::vector<std::uint16_t> data_items_;
     std::uint16_t variables_used_ = 0;
     std::vector<std::uint8_t> initialized_;

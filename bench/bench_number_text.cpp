@@ -1,15 +1,14 @@
 // Speed of the number text routines on a spread of values: format_real with
-// 7 and 16 digits against glibc's snprintf with %.16g, parse_real against
-// strtod on the same texts, and one PRINT USING field.  The baseline is
-// measured in the same run (counters baseline_ns and ratio).
+// 7 and 16 digits against std::to_chars with as many digits, VAL against
+// std::from_chars on the same texts, and one PRINT USING field.  The
+// baseline is measured in the same run (counters baseline_ns and ratio).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -76,20 +75,20 @@ void format_pass(int digits) {
     for (const double v : sample_values()) benchmark::DoNotOptimize(format_real(real_of(v), digits));
 }
 
-void snprintf_pass() {
+void to_chars_pass(int digits) {
     char text[32];
     for (const double v : sample_values()) {
-        std::snprintf(text, sizeof text, "%.16g", v);
+        benchmark::DoNotOptimize(std::to_chars(text, text + sizeof text, v, std::chars_format::general, digits));
         benchmark::DoNotOptimize(text);
     }
 }
 
-void format_real_against_snprintf(benchmark::State& state) {
+void format_real_against_to_chars(benchmark::State& state) {
     const int digits = int(state.range(0));
     for (auto _ : state) format_pass(digits);
-    report(state, best_ns_per_value([&] { format_pass(digits); }), best_ns_per_value(snprintf_pass));
+    report(state, best_ns_per_value([&] { format_pass(digits); }), best_ns_per_value([&] { to_chars_pass(digits); }));
 }
-BENCHMARK(format_real_against_snprintf)->Arg(7)->Arg(16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(format_real_against_to_chars)->Arg(7)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 void parse_pass() {
     for (const std::string& t : sample_texts()) {
@@ -98,15 +97,19 @@ void parse_pass() {
     }
 }
 
-void strtod_pass() {
-    for (const std::string& t : sample_texts()) benchmark::DoNotOptimize(std::strtod(t.c_str(), nullptr));
+void from_chars_pass() {
+    for (const std::string& t : sample_texts()) {
+        double v = 0;
+        benchmark::DoNotOptimize(std::from_chars(t.data() + 1, t.data() + t.size(), v));  // behind the sign character
+        benchmark::DoNotOptimize(v);
+    }
 }
 
-void parse_real_against_strtod(benchmark::State& state) {
+void val_against_from_chars(benchmark::State& state) {
     for (auto _ : state) parse_pass();
-    report(state, best_ns_per_value(parse_pass), best_ns_per_value(strtod_pass));
+    report(state, best_ns_per_value(parse_pass), best_ns_per_value(from_chars_pass));
 }
-BENCHMARK(parse_real_against_strtod)->Unit(benchmark::kMicrosecond);
+BENCHMARK(val_against_from_chars)->Unit(benchmark::kMicrosecond);
 
 void print_using_field(benchmark::State& state) {
     const std::string format = "###,###.##";

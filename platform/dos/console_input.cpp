@@ -24,25 +24,19 @@ void Dos::echo(std::string_view text) {
     for (const char c : text) machine_.console_output(std::uint8_t(c));
 }
 
-std::uint16_t Dos::wait_for_bios_key() {
+Registers Dos::call_keeping_registers(std::uint8_t number, std::uint16_t ax) {
     Registers& r = machine_.regs();
     const Registers caller = r;
-    r.ax = 0x0000;
-    machine_.call_interrupt(0x16);
-    const std::uint16_t key = r.ax;
+    r.ax = ax;
+    machine_.call_interrupt(number);
+    const Registers after = r;
     r = caller;
-    return key;
+    return after;
 }
 
-bool Dos::bios_key_waiting() {
-    Registers& r = machine_.regs();
-    const Registers caller = r;
-    r.ax = 0x0100;
-    machine_.call_interrupt(0x16);
-    const bool waiting = !r.zero();
-    r = caller;
-    return waiting;
-}
+std::uint16_t Dos::wait_for_bios_key() { return call_keeping_registers(0x16, 0x0000).ax; }
+
+bool Dos::bios_key_waiting() { return !call_keeping_registers(0x16, 0x0100).zero(); }
 
 Dos::ReadCharacter Dos::read_character(bool ctrl_c_breaks) {
     for (;;) {
@@ -64,10 +58,7 @@ Dos::ReadCharacter Dos::read_character(bool ctrl_c_breaks) {
 
 void Dos::break_read() {
     echo("^C\r\n");
-    Registers& r = machine_.regs();
-    const Registers caller = r;
-    machine_.call_interrupt(0x23);
-    r = caller;
+    call_keeping_registers(0x23, machine_.regs().ax);
 }
 
 bool Dos::character_waiting() { return pending_scan_code_ || bios_key_waiting(); }

@@ -75,10 +75,12 @@ private:
     ReadCharacter read_character(bool ctrl_c_breaks);
     bool character_waiting();
     void break_read();  // Ctrl-C: ^C on the console, then interrupt 23h
-    // Interrupt 16h functions 00h and 01h, the caller's registers kept.
-    std::uint16_t wait_for_bios_key();
-    bool bios_key_waiting();
-    void echo(std::string_view text);
+    // Interrupt `number` with AX = `ax` called for the caller, whose registers
+    // are given back; answers the registers the handler left.
+    Registers call_keeping_registers(std::uint8_t number, std::uint16_t ax);
+    std::uint16_t wait_for_bios_key();  // interrupt 16h, 00h
+    bool bios_key_waiting();            // interrupt 16h, 01h
+    void echo(std::string_view text);  // on the console
     void vector_function(std::uint8_t function);  // 25h, 35h
     void device_control();                       // 44h
     void version();                              // 30h

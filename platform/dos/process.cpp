@@ -5,7 +5,6 @@
 #include <cctype>
 
 #include <stdexcept>
-#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -126,7 +125,7 @@ std::optional<std::string> Dos::command_file(const std::string& command) {
 std::uint16_t Dos::run_command(const std::string& command, const std::string& tail) {
     const std::optional<std::string> file = command_file(command);
     if (!file) {
-        for (const char c : std::string_view("Bad command or file name\r\n")) machine_.console_output(std::uint8_t(c));
+        echo("Bad command or file name\r\n");
         return 1;
     }
     const std::string& name = *file;

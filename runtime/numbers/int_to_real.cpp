@@ -4,15 +4,16 @@
 
 namespace runtime::numbers {
 
+Real magnitude_to_real(std::uint64_t magnitude) {
+    if (magnitude == 0) return real_constants::zero;
+    const int top_bit = 63 - std::countl_zero(magnitude);
+    return real_from_fields(false, unsigned(top_bit + 1023), magnitude << (52 - top_bit));
+}
+
 namespace {
 
 // The exact real of a magnitude below 2^32 with a sign.
-Real exact_real(bool negative, std::uint32_t magnitude) {
-    if (magnitude == 0) return real_constants::zero;
-    const int top_bit = 31 - std::countl_zero(magnitude);
-    const std::uint64_t fraction = (std::uint64_t(magnitude) << (52 - top_bit)) & Real::fraction_mask;
-    return real_from_fields(negative, unsigned(top_bit + 1023), fraction);
-}
+Real exact_real(bool negative, std::uint32_t magnitude) { return with_sign(magnitude_to_real(magnitude), negative); }
 
 }  // namespace
 

@@ -31,12 +31,16 @@ struct ParsedReal {
     std::optional<Status> status;
     std::size_t consumed = 0;  // characters up to the first one not read
     bool no_number = false;    // the carry flag: the text held no number (value +0)
+    friend bool operator==(const ParsedReal&, const ParsedReal&) = default;
 };
 
 // Reads one number from the start of text: optional sign, digits with at
 // most one point, an optional exponent with E, e, D or d, a sign and one to
 // three digits.
 ParsedReal parse_real(std::span<const std::uint8_t> text);
+// The same with every digit taken by its two arithmetic steps; parse_real
+// gives the same result faster, and this is what it is checked against.
+ParsedReal parse_real_stepwise(std::span<const std::uint8_t> text);
 
 // The count of leading blanks, tabs and line feeds.
 std::size_t skip_blanks(std::span<const std::uint8_t> text);

@@ -1,15 +1,118 @@
+#include <bit>
+#include <optional>
+
 #include "runtime/numbers/real_arith.hpp"
 #include "runtime/numbers/real_functions.hpp"
+#include "runtime/numbers/truncated_product.hpp"
 
 namespace runtime::numbers {
 
-RealResult poly_eval(std::span<const Real> coefficients, Real z) {
+namespace {
+
+// A finite nonzero real taken apart, its significand already in the place
+// where both operations take it (hidden bit 60, eight zero guard bits).
+// Between the steps of a polynomial the value stays in this form: packing it
+// after each step only for the next step to take it apart again would lie on
+// the chain of dependent steps.
+struct Unpacked {
+    std::uint64_t working = 0;
+    int exponent = 0;  // unbiased
+    bool negative = false;
+};
+
+Unpacked unpack(Real x) { return {x.significand() << 8, x.unbiased_exponent(), x.negative()}; }
+
+Real pack(Unpacked u) { return real_from_fields(u.negative, unsigned(u.exponent + 1023), u.working >> 8); }
+
+bool finite_nonzero(Real x) { return !x.is_zero() && !x.is_inf_or_nan(); }
+
+// round_and_pack without the packing: guard bit 7 decides, and a carry out
+// of the fraction makes the significand 1.0 one binade up.
+Unpacked rounded(bool negative, int exponent, std::uint64_t working) {
+    const std::uint64_t r = (working + 0x80) & ~std::uint64_t{0xFF};
+    if ((r >> 61) != 0) [[unlikely]] return {r >> 1, exponent + 1, negative};
+    return {r, exponent, negative};
+}
+
+// Whether round_and_pack would have given this value rather than +0 or an
+// infinity.
+bool in_normal_range(const Unpacked& u) { return unsigned(u.exponent + 1022) <= 2045; }
+
+// real_mul(z, acc) for finite nonzero operands, z split once.
+struct Factor {
+    std::uint64_t s = 0;  // z's significand with the hidden bit at 63
+    int exponent = 0;     // z's unbiased exponent plus the one the product adds
+    bool negative = false;
+};
+
+Unpacked product(const Factor& z, const Unpacked& acc) {
+    const detail::TruncatedProduct p = detail::truncated_product(acc.working, z.s);
+    return rounded(acc.negative != z.negative, acc.exponent + z.exponent + p.exponent_adjust, p.working);
+}
+
+// real_add(c, p) for finite nonzero c and p.  An exact cancellation leaves a
+// zero significand, which the caller treats as leaving the normal range.
+Unpacked sum(const Unpacked& c, const Unpacked& p) {
+    const bool c_big = c.exponent >= p.exponent;  // on equal exponents c, the x operand, is the big one
+    const Unpacked big = c_big ? c : p;
+    const Unpacked small = c_big ? p : c;
+    const unsigned distance = unsigned(big.exponent - small.exponent);
+    const std::uint64_t a = big.working;
+    const std::uint64_t b = distance > 53 ? 0 : small.working >> distance;
+    int exponent = big.exponent;
+    if (big.negative == small.negative) {
+        std::uint64_t v = a + b;
+        if ((v >> 61) != 0) {
+            exponent += 1;
+            v >>= 1;
+        }
+        return rounded(big.negative, exponent, v);
+    }
+    std::uint64_t v = a - b;
+    bool negative = big.negative;
+    if (b >= a) {
+        v = b - a;
+        negative = small.negative;
+    }
+    const int shift = (std::countl_zero(v) - 3) & 63;  // bring the top bit to bit 60
+    return rounded(negative, exponent - shift, v << shift);
+}
+
+// The Horner steps for a finite nonzero z and finite nonzero coefficients
+// while every intermediate result stays finite and nonzero, which is all but
+// always: then each step is real_mul(z, acc) and real_add(c, acc) exactly and
+// the status is normal.  No value when a step leaves that ground.
+std::optional<Real> poly_eval_in_range(std::span<const Real> coefficients, Real z) {
+    if (!finite_nonzero(z) || !finite_nonzero(coefficients.front())) return std::nullopt;
+    const Factor factor{z.significand() << 11, z.unbiased_exponent() + 1, z.negative()};
+    Unpacked acc = unpack(coefficients.front());
+    bool in_range = true;
+    for (const Real c : coefficients.subspan(1)) {
+        if (!finite_nonzero(c)) return std::nullopt;
+        const Unpacked p = product(factor, acc);
+        acc = sum(unpack(c), p);
+        // Checked once at the end: a value out of range makes the rest
+        // meaningless but harmless, and the branch stays off the chain.
+        in_range = in_range && in_normal_range(p) && acc.working != 0 && in_normal_range(acc);
+    }
+    if (!in_range) return std::nullopt;
+    return pack(acc);
+}
+
+}  // namespace
+
+RealResult poly_eval_stepwise(std::span<const Real> coefficients, Real z) {
     RealResult acc{coefficients.front(), Status::normal};
     for (const Real c : coefficients.subspan(1)) {
         acc = real_mul(z, acc.value);
         acc = real_add(c, acc.value);
     }
     return acc;
+}
+
+RealResult poly_eval(std::span<const Real> coefficients, Real z) {
+    if (const std::optional<Real> r = poly_eval_in_range(coefficients, z)) return {*r, Status::normal};
+    return poly_eval_stepwise(coefficients, z);
 }
 
 RealResult poly_eval_sq(std::span<const Real> coefficients, Real v) {

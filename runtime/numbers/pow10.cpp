@@ -1,3 +1,4 @@
+#include <array>
 #include <cassert>
 
 #include "runtime/numbers/decimal.hpp"
@@ -17,10 +18,8 @@ constexpr Real powers_8[8] = {{}, {0x4197D78400000000}, {0x4341C37937E08000}, {0
 constexpr Real powers_64[5] = {{}, {0x4D384F03E93FF9F5}, {0x5A827748F9301D32}, {0x67CC0E1EF1A724EB},
                                {0x75154FDD7F73BF3C}};
 
-}  // namespace
-
-RealResult pow10(int n) {
-    assert(n >= 0 && n < 320);
+// 10^n by its multiplications, the factors in the order the library takes them.
+RealResult pow10_by_factors(int n) {
     std::optional<RealResult> product;
     const auto take = [&product](Real factor) {
         product = product ? real_mul(factor, product->value) : RealResult{factor, Status::normal};
@@ -29,6 +28,22 @@ RealResult pow10(int n) {
     if ((n / 8) % 8 != 0) take(powers_8[(n / 8) % 8]);
     if (n / 64 != 0) take(powers_64[n / 64]);
     return product ? *product : RealResult{real_constants::one, Status::normal};
+}
+
+constexpr int power_count = 320;
+
+}  // namespace
+
+RealResult pow10(int n) {
+    assert(n >= 0 && n < power_count);
+    // Every conversion between text and number asks for one or two powers:
+    // each is multiplied out once, at the first call.
+    static const std::array<RealResult, power_count> powers = [] {
+        std::array<RealResult, power_count> table{};
+        for (int i = 0; i < power_count; ++i) table[std::size_t(i)] = pow10_by_factors(i);
+        return table;
+    }();
+    return powers[std::size_t(n)];
 }
 
 }  // namespace runtime::numbers

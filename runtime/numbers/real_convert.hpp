@@ -13,6 +13,8 @@ namespace runtime::numbers {
 // Exact; 0 gives +0.
 Real int_to_real(std::int16_t value);
 Real long_to_real(std::int32_t value);
+// The positive real of a magnitude below 2^53, exact; 0 gives +0.
+Real magnitude_to_real(std::uint64_t magnitude);
 
 // overflow is the carry flag of the library's routines: when it is set the
 // value holds nothing defined and the services raise error 6.

@@ -15,6 +15,9 @@ namespace runtime::numbers {
 // Horner evaluation, coefficients highest degree first:
 // acc := c0; then acc := real_add(c_k, real_mul(z, acc)) for each further c_k.
 RealResult poly_eval(std::span<const Real> coefficients, Real z);
+// The same steps one call at a time; poly_eval gives the same bits and
+// status faster, and this is what it is checked against.
+RealResult poly_eval_stepwise(std::span<const Real> coefficients, Real z);
 // poly_eval in z = real_mul(v, v).
 RealResult poly_eval_sq(std::span<const Real> coefficients, Real v);
 

@@ -58,13 +58,16 @@ constexpr std::uint64_t fraction_mask = (std::uint64_t{1} << fraction_bits) - 1;
 
 std::optional<DigitString> real_to_digits(Real x, int d) {
     assert(d >= 1 && d <= max_decimal_digits);
-    if (x.is_inf_or_nan()) return std::nullopt;
-    DigitString out;
+    std::optional<DigitString> result;
+    if (x.is_inf_or_nan()) return result;
+    // Built where it is returned: a copy would read back as a block what was
+    // just written digit by digit, which the processor cannot forward.
+    DigitString& out = result.emplace();
     out.count = d;
     if (x.is_zero()) {
         out.digits.fill('0');
         out.position = 1;
-        return out;
+        return result;
     }
 
     Scaled scaled = scale_to_one_digit(x);
@@ -72,18 +75,32 @@ std::optional<DigitString> real_to_digits(Real x, int d) {
     // below 1, see above).
     const int shift = 4 + scaled.y.unbiased_exponent();
     std::uint64_t fixed = shift >= 0 ? scaled.y.significand() << shift : scaled.y.significand() >> -shift;
+    // The first digit, then d more, the last of them the rounding digit.
+    // Two at a time: the fraction times 100 (below 2^63) is exactly ten times
+    // the fraction times 10, so its integer part is the next two digits and
+    // its remainder the fraction left after them.
+    const auto next_pair = [&fixed] {
+        fixed *= 100;
+        const unsigned pair = unsigned(fixed >> fraction_bits);
+        fixed &= fraction_mask;
+        return pair;
+    };
     out.digits[0] = char('0' + (fixed >> fraction_bits));
     fixed &= fraction_mask;
+    std::size_t place = 1;
+    for (; int(place) + 1 < d; place += 2) {
+        const unsigned pair = next_pair();
+        out.digits[place] = char('0' + pair / 10);
+        out.digits[place + 1] = char('0' + pair % 10);
+    }
     int rounding_digit = 0;
-    for (int i = 1; i <= d; ++i) {
+    if (int(place) == d - 1) {
+        const unsigned pair = next_pair();
+        out.digits[place] = char('0' + pair / 10);
+        rounding_digit = int(pair % 10);
+    } else {
         fixed *= 10;
-        const int digit = int(fixed >> fraction_bits);
-        fixed &= fraction_mask;
-        if (i < d) {
-            out.digits[i] = char('0' + digit);
-        } else {
-            rounding_digit = digit;
-        }
+        rounding_digit = int(fixed >> fraction_bits);
     }
 
     if (rounding_digit >= 5) {
@@ -98,7 +115,7 @@ std::optional<DigitString> real_to_digits(Real x, int d) {
     }
     out.position = scaled.k + 1;
     out.negative = scaled.y.negative();
-    return out;
+    return result;
 }
 
 }  // namespace runtime::numbers

@@ -109,27 +109,6 @@ TEST(PalmtopCommand, LibraryHelpNamesTheValuesTheOptionTakes) {
     EXPECT_NE(help.output.find("--library card|resident"), std::string::npos) << help.output;
 }
 
-TEST(PalmtopCommand, WordsBehindAProgramAreItsCommandTail) {
-    const auto result = run_command_line(app_command("palmtop") + " --headless --transcript - KTRUN ECHO hello world");
-    EXPECT_EQ(result.exit_code, 0);
-    EXPECT_NE(result.output.find("COMMAND$ = \"hello world\"\r\n"), std::string::npos) << result.output;
-}
-
-TEST(PalmtopCommand, ADataFileIsNoProgram) {
-    const auto drive = std::filesystem::temp_directory_path() / ("kt-drive-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(drive);
-    std::ofstream(drive / "DATA.TXT") << "not a program";
-    const std::string palmtop = app_command("palmtop") + " --headless --drive " + shell_quoted("C=" + drive.string());
-    const auto tail = run_command_line(palmtop + " --transcript - KTRUN ECHO data.txt");
-    EXPECT_EQ(tail.exit_code, 0);
-    EXPECT_NE(tail.output.find("COMMAND$ = \"data.txt\"\r\n"), std::string::npos)
-        << "a word naming a data file is the command tail: " << tail.output;
-    const auto started = run_command_line(palmtop + " 'C:\\DATA.TXT' 2>&1");
-    EXPECT_EQ(started.exit_code, 1);
-    EXPECT_EQ(started.output, "palmtop: Bad command or file name: C:\\DATA.TXT\n");
-    std::filesystem::remove_all(drive);
-}
-
 TEST(PalmtopCommand, TheGraphicsDemonstrationDrawsTextLinesAndACircle) {
     const auto result = run_command_line(app_command("palmtop") + " --headless --screen - KTRUN GRAPHICS");
     EXPECT_EQ(result.exit_code, 0);

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "installer/ktrun_image.hpp"
+#include "installer/loader_stub.hpp"
 #include "platform/devices/card_slot.hpp"
 #include "platform/devices/memory_card.hpp"
 #include "platform/dos/dos.hpp"
@@ -292,5 +293,20 @@ TEST(KtrunPrograms, TheExampleOfTheReadme) {
         EXPECT_EQ(run.return_code, 0);
         EXPECT_EQ(run.transcript, "2 ^ 10 =  1024 \r\n") << (library == Library::on_card ? "from the card" : "");
         EXPECT_FALSE(run.card_mapped_after) << "program end gave the card mapping back";
+    }
+}
+
+TEST(KtrunPrograms, BeginWithTheStubEveryProgramHas) {
+    // Whatever processor the program's source names, ktrun.inc lays down the bytes the library's programs carry.
+    for (const std::string cpu : {"", "cpu 8086", "cpu 386"}) {
+        std::string source = readme_example();
+        const auto named = source.find("cpu 8086");
+        ASSERT_NE(named, std::string::npos);
+        source.replace(named, 8, cpu);
+        const std::vector<std::uint8_t> image = assemble(source);
+        std::vector<std::uint8_t> expected = installer::loader_stub_bytes();
+        expected.insert(expected.end(), {0xCD, 0x62, 0x2F});  // int 62h, start_program
+        ASSERT_GE(image.size(), expected.size()) << cpu;
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), image.begin())) << cpu;
     }
 }

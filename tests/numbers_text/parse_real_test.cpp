@@ -2,6 +2,7 @@
 // themselves are in the vectors file.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "runtime/numbers/number_text.hpp"
@@ -68,6 +69,35 @@ TEST(ParseReal, LeavesTheStatusOfItsLastStep) {
     const ParsedReal tiny = runtime::numbers::parse_real(bytes_of("." + std::string(399, '0') + "1"));
     EXPECT_EQ(tiny.value.bits, 0u);
     EXPECT_EQ(tiny.status, Status::underflow);
+}
+
+// A text made of the characters a number consists of, in random order and
+// length, so that signs, points, exponent letters and their ends fall
+// anywhere; long digit runs cross the integers that fit 53 bits.
+std::string random_number_text(std::mt19937_64& random) {
+    static const char alphabet[] = "0123456789000009999.Ee+-Dd x";
+    std::string text;
+    if (random() % 2 == 0) text += "+-"[random() % 2];
+    const std::size_t digits = random() % 24;
+    for (std::size_t i = 0; i < digits; ++i) text += char('0' + random() % 10);
+    const std::size_t length = random() % 12;
+    for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % (sizeof alphabet - 1)];
+    return text;
+}
+
+TEST(ParseReal, TheIntegerShortcutGivesTheStepwiseResult) {
+    std::mt19937_64 random(0x7E47);
+    const std::string edges[] = {"9007199254740991", "9007199254740992", "9007199254740993", "90071992547409919",
+                                 "900719925474099.1E5", "0000000000000000000000123", "-0", ".0000001"};
+    for (const std::string& text : edges) {
+        EXPECT_EQ(runtime::numbers::parse_real(bytes_of(text)), runtime::numbers::parse_real_stepwise(bytes_of(text)))
+            << text;
+    }
+    for (int i = 0; i < 1000000; ++i) {
+        const std::string text = random_number_text(random);
+        ASSERT_EQ(runtime::numbers::parse_real(bytes_of(text)), runtime::numbers::parse_real_stepwise(bytes_of(text)))
+            << text;
+    }
 }
 
 TEST(ParseReal, ValSkipsBlanksTabsAndLineFeedsFirst) {

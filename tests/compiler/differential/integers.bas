@@ -1,0 +1,8 @@
+10 DEFINT A-Z
+20 FOR I = 1 TO 12: F = F + I * I: PRINT F;: NEXT: PRINT
+30 A = 1000: B = 37
+40 PRINT A \ B; A MOD B; -A \ B; -A MOD B; A AND B; A OR B; A XOR B
+50 PRINT NOT A; A EQV B; A IMP B; &H7F; &O777
+60 PRINT 3 < 4; 4 < 3; 2 = 2; 5 <> 5; 7 >= 7; 6 <= 5
+70 S = 0: FOR I = 10 TO 1 STEP -2: S = S + I: NEXT I: PRINT S
+80 FOR I = 1 TO 3: FOR J = I TO 3: PRINT I * J;: NEXT J, I: PRINT

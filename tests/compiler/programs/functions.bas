@@ -1,0 +1,9 @@
+10 DEFINT I-K: DEFSTR S
+20 DEF FNSQ(X) = X * X
+30 DEF FNHYP(A, B) = SQR(FNSQ(A) + FNSQ(B))
+40 DEF FNTAG$(S) = "<" + S + ">"
+50 X = 100
+60 PRINT FNSQ(3); FNHYP(3, 4); FNTAG$("B"); X
+70 I = 7: S = "TEXT": PRINT I / 2; S
+80 P = 1: Q = 2: SWAP P, Q: PRINT P; Q
+90 S1 = "ONE": S2 = "TWO": SWAP S1, S2: PRINT S1; S2

@@ -1,0 +1,7 @@
+10 PRINT USING "##.##"; 3.14159
+20 PRINT USING "###,###"; 1234567
+30 PRINT USING "+#.#^^^^"; 12345
+40 PRINT USING "!"; "ABC"
+50 PRINT USING "\  \"; "ABCDEFG"
+60 PRINT USING "&!"; "X"; "YZ"
+70 PRINT USING "$$##.##"; 5.5
