@@ -35,6 +35,31 @@ test-asan: $(ASAN_BUILD)/build.ninja
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
+# The web page, built with Debian's Emscripten (its emcc finds its own
+# helpers through NODE_PATH); its tests and benchmark drive Chromium.
+WEB_BUILD ?= build-web
+export NODE_PATH ?= /usr/share/nodejs
+.PHONY: web test-web bench-web clean-web
+
+$(WEB_BUILD)/build.ninja:
+	emcmake cmake -S . -G Ninja -B $(WEB_BUILD) -C web/build-settings.cmake
+
+web: $(WEB_BUILD)/build.ninja
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web/tests/node_modules: web/tests/package.json
+	cd web/tests && npm ci --no-audit --no-fund && touch node_modules
+
+test-web: web build web/tests/node_modules
+	node --test web/tests/
+
+bench-web: web build web/tests/node_modules
+	node web/tests/bench_page.mjs
+
+clean: clean-web
+clean-web:
+	rm -rf $(WEB_BUILD)
+
 $(FUZZ_BUILD)/build.ninja:
 	CXX=clang++ $(CMAKE_GEN) -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKT_FUZZ=ON
 

@@ -13,12 +13,15 @@ namespace platform::alu {
 template <typename T>
 constexpr T sign_bit = T(T(1) << (8 * sizeof(T) - 1));
 
-constexpr std::array<std::uint8_t, 256> parity_table = [] {
+// SF, ZF and PF of each byte value, as one table: the flags of every result
+// are looked up rather than worked out.
+constexpr std::array<std::uint8_t, 256> byte_flags = [] {
     std::array<std::uint8_t, 256> table{};
     for (unsigned v = 0; v < 256; ++v) {
         unsigned ones = 0;
         for (unsigned b = v; b; b >>= 1) ones += b & 1;
-        table[v] = (ones % 2 == 0) ? std::uint8_t(flag::parity) : 0;
+        table[v] = std::uint8_t((ones % 2 == 0 ? flag::parity : 0) | (v == 0 ? flag::zero : 0) |
+                                (v & 0x80 ? flag::sign : 0));
     }
     return table;
 }();
@@ -26,8 +29,20 @@ constexpr std::array<std::uint8_t, 256> parity_table = [] {
 // SF, ZF and PF of a result (PF from its low byte only).
 template <typename T>
 [[gnu::always_inline]] constexpr std::uint16_t sign_zero_parity(T result) {
-    return std::uint16_t((result & sign_bit<T> ? flag::sign : 0) | (result == 0 ? flag::zero : 0) |
-                         parity_table[std::uint8_t(result)]);
+    if constexpr (sizeof(T) == 1) {
+        return byte_flags[result];
+    } else {
+        return std::uint16_t((byte_flags[std::uint8_t(result)] & flag::parity) |
+                             (byte_flags[std::uint8_t(result >> 8)] & flag::sign) | (result == 0 ? flag::zero : 0));
+    }
+}
+
+// OF from the sign bit of `overflow_bits` (the operand's top bit).
+template <typename T>
+[[gnu::always_inline]] constexpr std::uint16_t overflow_flag(unsigned overflow_bits) {
+    constexpr unsigned top = 8 * sizeof(T) - 1, of_bit = 11;
+    if constexpr (top > of_bit) return std::uint16_t((overflow_bits >> (top - of_bit)) & flag::overflow);
+    else return std::uint16_t((overflow_bits << (of_bit - top)) & flag::overflow);
 }
 
 constexpr void set_status(std::uint16_t& flags, std::uint16_t mask, std::uint16_t value) {
@@ -38,10 +53,8 @@ template <typename T>
 [[gnu::always_inline]] constexpr T add(std::uint16_t& flags, T a, T b, unsigned carry_in = 0) {
     const unsigned wide = unsigned(a) + b + carry_in;
     const T r = T(wide);
-    std::uint16_t f = sign_zero_parity(r);
-    if (wide >> (8 * sizeof(T))) f |= flag::carry;
-    if ((a ^ b ^ r) & 0x10) f |= flag::auxiliary;
-    if ((a ^ r) & (b ^ r) & sign_bit<T>) f |= flag::overflow;
+    const std::uint16_t f = std::uint16_t(sign_zero_parity(r) | ((wide >> (8 * sizeof(T))) & flag::carry) |
+                                          ((a ^ b ^ wide) & flag::auxiliary) | overflow_flag<T>((a ^ wide) & (b ^ wide)));
     set_status(flags, flag::status, f);
     return r;
 }
@@ -50,10 +63,8 @@ template <typename T>
 [[gnu::always_inline]] constexpr T sub(std::uint16_t& flags, T a, T b, unsigned borrow_in = 0) {
     const unsigned wide = unsigned(a) - b - borrow_in;
     const T r = T(wide);
-    std::uint16_t f = sign_zero_parity(r);
-    if (wide >> (8 * sizeof(T))) f |= flag::carry;
-    if ((a ^ b ^ r) & 0x10) f |= flag::auxiliary;
-    if ((a ^ b) & (a ^ r) & sign_bit<T>) f |= flag::overflow;
+    const std::uint16_t f = std::uint16_t(sign_zero_parity(r) | ((wide >> (8 * sizeof(T))) & flag::carry) |
+                                          ((a ^ b ^ wide) & flag::auxiliary) | overflow_flag<T>((a ^ b) & (a ^ wide)));
     set_status(flags, flag::status, f);
     return r;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The prefixes an instruction carries: a segment override, REP/REPE
 // (F3h) or REPNE (F2h), LOCK (F0h, and F1h as the chip decodes it).
+#include <array>
 #include <cstdint>
 
 #include "platform/cpu/cpu.hpp"
@@ -14,7 +15,12 @@ struct Cpu::Prefixes {
 
     static bool is_prefix(std::uint8_t byte) {
         // 26h 2Eh 36h 3Eh: 001xx110; F0h-F3h: 111100xx
-        return (byte & 0xE7) == 0x26 || (byte & 0xFC) == 0xF0;
+        static constexpr auto table = [] {
+            std::array<bool, 256> prefix{};
+            for (unsigned b = 0; b < 256; ++b) prefix[b] = (b & 0xE7) == 0x26 || (b & 0xFC) == 0xF0;
+            return prefix;
+        }();
+        return table[byte];
     }
     // Takes `byte` when it is a prefix.
     bool take(std::uint8_t byte) {
