@@ -22,7 +22,7 @@ constexpr const char* usage =
     "Compiles a BASIC program into a program for the palmtop (PROGRAM.COM beside the source unless -o\n"
     "names the file); with --run, compiles it into a temporary folder and runs it with KTRUN resident\n"
     "and drive C: on the current folder. Errors are FILE:LINE:COLUMN: error: message (exit code 1).\n"
-    "  --stack BYTES          machine stack of the program (default 2048)\n"
+    "  --stack BYTES          machine stack of the program (default 2048, at least 512)\n"
     "  --serial-buffer BYTES  receive buffer of \"COM1:\" (default 256; 0 forbids opening it)\n"
     "  --help, --version\n";
 
@@ -34,7 +34,7 @@ struct Arguments {
     std::vector<std::string> palmtop;  // --run: what follows the source
 };
 
-std::uint16_t bytes_value(const std::string& option, const std::string& text) {
+std::uint16_t bytes_value(const std::string& option, const std::string& text, unsigned long least) {
     std::size_t used = 0;
     unsigned long value = 0;
     try {
@@ -42,8 +42,9 @@ std::uint16_t bytes_value(const std::string& option, const std::string& text) {
     } catch (const std::exception&) {
         used = 0;
     }
-    if (used != text.size() || text.empty() || value > 0xF000)
-        throw apps::UsageError(option + " takes a number of bytes up to 61440, not '" + text + "'");
+    if (used != text.size() || text.empty() || value > 0xF000 || value < least)
+        throw apps::UsageError(option + " takes a number of bytes from " + std::to_string(least) +
+                               " to 61440, not '" + text + "'");
     return std::uint16_t(value);
 }
 
@@ -62,9 +63,10 @@ Arguments parse(const std::vector<std::string>& words) {
         } else if (w == "-o") {
             a.output = value();
         } else if (w == "--stack") {
-            a.generator.stack_bytes = bytes_value(w, value());
+            // the library keeps 256 bytes below its stack limit, and interrupts need room above it
+            a.generator.stack_bytes = bytes_value(w, value(), 512);
         } else if (w == "--serial-buffer") {
-            a.generator.serial_buffer_bytes = bytes_value(w, value());
+            a.generator.serial_buffer_bytes = bytes_value(w, value(), 0);
         } else if (w.starts_with("-") && w.size() > 1) {
             throw apps::UsageError("unknown option " + w);
         } else if (a.source.empty()) {
@@ -90,6 +92,7 @@ std::string program_name(const std::string& source) {
 
 // Compiles; prints the diagnostics; answers the image, empty on errors.
 std::vector<std::uint8_t> compile_file(const Arguments& a) {
+    if (fs::is_directory(a.source)) throw std::runtime_error("cannot read " + a.source + ": it is a folder");
     std::ifstream in(a.source, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + a.source);
     const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -142,8 +145,10 @@ int run(const Arguments& a, const std::vector<std::uint8_t>& image) {
     const std::string name = program_name(a.source) + ".COM";
     write_file(folder.path() / name, image);
     options.card = folder.path().string();
-    std::vector<std::string> words = {"KTRUN", "A:\\" + name};
-    words.insert(words.end(), options.programs.begin(), options.programs.end());
+    // one command line per program: the words that are no options are the program's command tail
+    std::string program_line = "A:\\" + name;
+    for (const std::string& word : options.programs) program_line += " " + word;
+    const std::vector<std::string> words = {"KTRUN", program_line};
     apps::PalmtopSystem system(options);
     return apps::run_session(options, system, system.commands(words));
 }

@@ -1,7 +1,7 @@
 // Start-up of the palmtop command whose drive C: is a host folder holding no
 // files or 50,000 of them, as a user starts it: the process started, the
 // machine made, the library installed, a program found and run (palmtop
-// --headless KTRUN ECHO hello).  DOS looks names up on C: while it finds
+// --headless KTRUN 'ECHO hello').  DOS looks names up on C: while it finds
 // programs, so the two should take about the same time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -33,7 +33,7 @@ std::string palmtop_command() {
 void start_up(benchmark::State& state) {
     const std::filesystem::path folder = folder_with_files(int(state.range(0)));
     std::vector<std::string> words = {palmtop_command(), "--headless", "--drive", "C=" + folder.string(),
-                                      "KTRUN", "ECHO", "hello"};
+                                      "KTRUN", "ECHO hello"};
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);

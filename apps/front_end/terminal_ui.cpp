@@ -14,6 +14,7 @@
 #include "apps/front_end/ending_signals.hpp"
 #include "apps/front_end/legend_lines.hpp"
 #include "apps/front_end/screen_contents.hpp"
+#include "apps/front_end/terminal_type.hpp"
 #include "platform/bios/keyboard_bios.hpp"
 #include "platform/code_page_437.hpp"
 #include "platform/devices/bios_keys.hpp"
@@ -98,7 +99,8 @@ TerminalUi::TerminalUi(platform::Machine& machine, Keymap keymap, Legend legend,
         throw Unavailable("the terminal UI needs a terminal on standard input and output; use --headless without one");
     const char* type = terminal.output ? terminal.type : std::getenv("TERM");
     if (!type || !*type) throw Unavailable("TERM is not set; set it to the terminal's type, or use --headless");
-    screen_ = newterm(type, terminal.output ? terminal.output : stdout, terminal.input ? terminal.input : stdin);
+    FILE* output = terminal.output ? terminal.output : stdout;
+    if (terminal_type_known(type, fileno(output))) screen_ = newterm(type, output, terminal.input ? terminal.input : stdin);
     if (!screen_)
         throw Unavailable("the terminal type " + std::string(type) +
                           " is unknown here; set TERM to a known type (such as xterm), or use --headless");

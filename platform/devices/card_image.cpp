@@ -19,7 +19,11 @@ constexpr std::uint64_t smallest_card_bytes = 0x600;  // the boot record, FAT an
 
 CardImage::CardImage(const std::filesystem::path& path, Access access) : path_(path.string()) {
     take_file_size_limit_as_full_disk();
-    // O_NONBLOCK: a FIFO given as the image must not hang the open; it is refused below.
+    const std::string no_image = "cannot use " + path_ + " as a card: it is no image file or folder";
+    // A device is not even opened: opening some does something.
+    struct stat named {};
+    if (::stat(path_.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) throw std::runtime_error(no_image);
+    // O_NONBLOCK: a FIFO put in its place meanwhile must not hang the open; it is refused below.
     if (access == Access::read_write) fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
     const bool host_refuses_writes = fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM);
     if (fd_ < 0 && (access == Access::read_only || host_refuses_writes))
@@ -29,7 +33,7 @@ CardImage::CardImage(const std::filesystem::path& path, Access access) : path_(p
     struct stat status {};
     if (fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd_);
-        throw std::runtime_error("cannot use " + path_ + " as a card: it is no image file or folder");
+        throw std::runtime_error(no_image);
     }
     // An image marked read-only is a write-protected card, for a user who may write anything too.
     if ((status.st_mode & 0222) == 0) writable_ = false;

@@ -71,7 +71,8 @@ void stand_in_front_of_the_ending_signals() {
         struct sigaction ours {};
         ours.sa_handler = on_ending_signal;
         sigfillset(&ours.sa_mask);
-        ours.sa_flags = SA_RESTART;
+        // A call the signal breaks into is restarted or not as the handler behind us wants it.
+        ours.sa_flags = now.sa_flags & SA_RESTART;
         sigaction(ending_signals[k], &ours, &before_us[k]);
     }
 }
