@@ -125,7 +125,9 @@ void PageSession::choose(PageChoice choice) {
 void PageSession::on_no_key(bool blocking) {
     if (restart_requested_) throw RestartRequested{};
     running_->key_wait(system_->machine());
-    kept_->key_wait(system_->machine(), running_->main_loop_wait_begins());
+    // Kept where the calculator waits for the user, not at every key typed ahead:
+    // the last such wait is what a reload goes on from.
+    if (typed_.empty()) kept_->key_wait(system_->machine(), running_->main_loop_wait_begins());
     if (deliver_typed_key(blocking)) return;
     // Typed keys held until the program's way of reading them is known: it polls again at once.
     if (!typed_.empty()) return;
