@@ -12,6 +12,7 @@
 
 #include "basic/programs.hpp"
 #include "installer/installer.hpp"
+#include "platform/cpu/bare_host.hpp"
 #include "platform/cpu/cpu.hpp"
 #include "platform/machine.hpp"
 #include "platform/rom_entries.hpp"
@@ -51,16 +52,10 @@ GuestLoop call_loop() {
             1 + 1000 * 7};
 }
 
-class StopHost final : public platform::CpuHost {
+class StopHost final : public platform::BareCpuHost {
 public:
     platform::Cpu* cpu = nullptr;
     void host_routine(platform::HostEntryId) override { cpu->request_stop(); }
-    std::uint8_t port_in(std::uint16_t) override { return 0xFF; }
-    void port_out(std::uint16_t, std::uint8_t) override {}
-    void halt() override {}
-    void at_boundary() override {}
-    bool interrupt_waiting() override { return false; }
-    void poll() override {}
 };
 
 void set_up(platform::Registers& regs) {

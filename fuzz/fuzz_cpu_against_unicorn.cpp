@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/cpu/cpu.hpp"
+#include "platform/cpu/bare_host.hpp"
 
 namespace {
 constexpr std::uint16_t code_start = 0x0100;  // in segment 0
@@ -231,15 +232,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint64_t initial_flags = 0x0002;
     uc_reg_write(uc, UC_X86_REG_EFLAGS, &initial_flags);
 
-    class QuietHost final : public platform::CpuHost {
+    class QuietHost final : public platform::BareCpuHost {
     public:
         void host_routine(platform::HostEntryId) override { std::abort(); }
-        std::uint8_t port_in(std::uint16_t) override { return 0xFF; }
-        void port_out(std::uint16_t, std::uint8_t) override {}
-        void halt() override {}
-        void at_boundary() override {}
-        bool interrupt_waiting() override { return false; }
-        void poll() override {}
     } host;
     platform::Cpu cpu(*memory, regs, host);
 

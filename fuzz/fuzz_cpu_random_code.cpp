@@ -7,23 +7,20 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/cpu/cpu.hpp"
+#include "platform/cpu/bare_host.hpp"
 #include "platform/machine_fault.hpp"
 
 namespace {
-class FuzzHost final : public platform::CpuHost {
+class FuzzHost final : public platform::BareCpuHost {
 public:
     platform::Cpu* cpu = nullptr;
     bool interrupts = false;
     void host_routine(platform::HostEntryId) override { cpu->request_stop(); }
     std::uint8_t port_in(std::uint16_t port) override { return std::uint8_t(port * 7); }
-    void port_out(std::uint16_t, std::uint8_t) override {}
-    void halt() override {}
     void at_boundary() override {
         if (interrupts && (cpu->instructions_executed() % 5) == 0) cpu->interrupt(0x08);
     }
     bool interrupt_waiting() override { return interrupts && (cpu->instructions_executed() % 3) == 0; }
-    void poll() override {}
 };
 }  // namespace
 

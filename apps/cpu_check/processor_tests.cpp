@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "platform/cpu/cpu.hpp"
+#include "platform/cpu/bare_host.hpp"
 
 namespace apps::cpu_check {
 
@@ -51,15 +52,9 @@ constexpr std::array<std::uint16_t platform::Registers::*, 14> register_fields =
 
 // What surrounds the core in a test: ports read as an empty bus, and
 // nothing else may happen in one instruction.
-class TestHost final : public platform::CpuHost {
+class TestHost final : public platform::BareCpuHost {
 public:
     void host_routine(platform::HostEntryId) override { throw std::runtime_error("a host escape in a test"); }
-    std::uint8_t port_in(std::uint16_t) override { return 0xFF; }
-    void port_out(std::uint16_t, std::uint8_t) override {}
-    void halt() override {}
-    void at_boundary() override {}
-    bool interrupt_waiting() override { return false; }
-    void poll() override {}
 };
 
 std::string hex(unsigned value, int digits) {

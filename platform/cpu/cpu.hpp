@@ -191,6 +191,23 @@ private:
         else write16(op.segment, op.offset, value);
     }
 
+    // The same for bytes (T = uint8_t) and words (T = uint16_t).
+    template <typename T>
+    T& reg(unsigned n) {
+        if constexpr (sizeof(T) == 1) return reg8(n);
+        else return reg16(n);
+    }
+    template <typename T>
+    [[gnu::always_inline]] T get(const Operand& op) {
+        if constexpr (sizeof(T) == 1) return get8(op);
+        else return get16(op);
+    }
+    template <typename T>
+    [[gnu::always_inline]] void put(const Operand& op, T value) {
+        if constexpr (sizeof(T) == 1) put8(op, value);
+        else put16(op, value);
+    }
+
     void jump_near(std::uint16_t target) {
         regs_.ip = target;
         flush_prefetch();

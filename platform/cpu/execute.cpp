@@ -34,6 +34,13 @@ bool condition(std::uint16_t flags, unsigned code) {
     return (code & 1) ? !holds : holds;
 }
 
+// Runs `body` for bytes or words, as the instruction's w bit says.
+template <typename Body>
+[[gnu::always_inline]] inline void by_width(bool word, Body&& body) {
+    if (word) body.template operator()<std::uint16_t>();
+    else body.template operator()<std::uint8_t>();
+}
+
 [[noreturn, gnu::cold, gnu::noinline]] void undefined_opcode(std::uint16_t cs, std::uint16_t ip, std::uint8_t opcode,
                                                              std::uint8_t modrm) {
     char text[96];
@@ -202,56 +209,32 @@ template <std::uint8_t opcode>
         }
         return;
     }
-    case 0x84: {
+    case 0x84: case 0x85: {  // test r/m, reg
         const Operand m = decode_modrm(window, length, prefixes);
         next();
-        alu::logic<std::uint8_t>(flags, std::uint8_t(get8(m) & reg8(m.reg)));
+        by_width(opcode & 1, [&]<typename T>() { alu::logic<T>(flags, T(get<T>(m) & reg<T>(m.reg))); });
         return;
     }
-    case 0x85: {
+    case 0x86: case 0x87: {  // xchg r/m, reg
         const Operand m = decode_modrm(window, length, prefixes);
         next();
-        alu::logic<std::uint16_t>(flags, std::uint16_t(get16(m) & reg16(m.reg)));
+        by_width(opcode & 1, [&]<typename T>() {
+            const T value = get<T>(m);
+            put<T>(m, reg<T>(m.reg));
+            reg<T>(m.reg) = value;
+        });
         return;
     }
-    case 0x86: {
+    case 0x88: case 0x89: {  // mov r/m, reg
         const Operand m = decode_modrm(window, length, prefixes);
         next();
-        const std::uint8_t value = get8(m);
-        put8(m, reg8(m.reg));
-        reg8(m.reg) = value;
+        by_width(opcode & 1, [&]<typename T>() { put<T>(m, reg<T>(m.reg)); });
         return;
     }
-    case 0x87: {
+    case 0x8A: case 0x8B: {  // mov reg, r/m
         const Operand m = decode_modrm(window, length, prefixes);
         next();
-        const std::uint16_t value = get16(m);
-        put16(m, reg16(m.reg));
-        reg16(m.reg) = value;
-        return;
-    }
-    case 0x88: {
-        const Operand m = decode_modrm(window, length, prefixes);
-        next();
-        put8(m, reg8(m.reg));
-        return;
-    }
-    case 0x89: {
-        const Operand m = decode_modrm(window, length, prefixes);
-        next();
-        put16(m, reg16(m.reg));
-        return;
-    }
-    case 0x8A: {
-        const Operand m = decode_modrm(window, length, prefixes);
-        next();
-        reg8(m.reg) = get8(m);
-        return;
-    }
-    case 0x8B: {
-        const Operand m = decode_modrm(window, length, prefixes);
-        next();
-        reg16(m.reg) = get16(m);
+        by_width(opcode & 1, [&]<typename T>() { reg<T>(m.reg) = get<T>(m); });
         return;
     }
     case 0x8C: {  // mov r/m, sreg: the reg field's top bit is not decoded
@@ -366,19 +349,14 @@ template <std::uint8_t opcode>
         (opcode == 0xC4 ? regs_.es : regs_.ds) = read16(segment, std::uint16_t(offset + 2));
         return;
     }
-    case 0xC6: {
+    case 0xC6: case 0xC7: {  // mov r/m, imm (every reg field)
         const Operand m = decode_modrm(window, length, prefixes);
-        const std::uint8_t imm = byte_at(window, length++);
-        next();
-        put8(m, imm);
-        return;
-    }
-    case 0xC7: {
-        const Operand m = decode_modrm(window, length, prefixes);
-        const std::uint16_t imm = word_at(window, length);
-        length += 2;
-        next();
-        put16(m, imm);
+        by_width(opcode & 1, [&]<typename T>() {
+            const T imm = T(window >> (8 * length));
+            length += sizeof(T);
+            next();
+            put<T>(m, imm);
+        });
         return;
     }
     case 0xCC: next(); interrupt(3); return;

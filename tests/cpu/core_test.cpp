@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/cpu/cpu.hpp"
+#include "platform/cpu/bare_host.hpp"
 #include "platform/machine_fault.hpp"
 
 namespace {
@@ -18,7 +18,7 @@ using platform::flag::trap;
 constexpr std::uint16_t code_seg = 0x1000;
 constexpr std::uint16_t handler_ip = 0x0800;  // every vector used here leads to 1000:0800
 
-class Host final : public platform::CpuHost {
+class Host final : public platform::BareCpuHost {
 public:
     std::vector<platform::HostEntryId> routines;
     int halts = 0, polls = 0;
@@ -34,8 +34,6 @@ public:
         if (on_routine) on_routine();
         if (id == stop_id) cpu->request_stop();
     }
-    std::uint8_t port_in(std::uint16_t) override { return 0xFF; }
-    void port_out(std::uint16_t, std::uint8_t) override {}
     void halt() override { ++halts; }
     void at_boundary() override {
         if (interrupt_pending) {
