@@ -1,6 +1,8 @@
 // Group 3 (F6h, F7h): TEST with an immediate (reg 0 and 1), NOT, NEG, and
 // the multiplications and divisions, with the flags the 8086 leaves after
 // them.  A REP prefix makes the chip negate the signed product or quotient.
+#include <type_traits>
+
 #include "platform/cpu/alu.hpp"
 #include "platform/cpu/cpu.hpp"
 #include "platform/cpu/prefixes.hpp"
@@ -9,6 +11,66 @@ namespace platform {
 
 namespace {
 constexpr std::uint16_t low_word(std::uint32_t value) { return std::uint16_t(value); }
+
+// The chip divides as long division, one quotient bit a step: the partial
+// remainder is shifted left with the next dividend bit and the divisor is
+// subtracted when it fits.  Its flags are those of the last subtraction it
+// tried: first the test of the high half against the divisor (which, when
+// the divisor fits, is the overflow that faults), then each step's, except a
+// step whose shifted-out bit makes the quotient bit 1 without trying.  CF
+// ends as the complement of the quotient's top bit.
+template <typename T>
+struct Division {
+    T quotient = 0, remainder = 0;
+    bool overflow = false;
+};
+template <typename T>
+Division<T> divide_unsigned(std::uint16_t& flags, T high, T low, T divisor) {
+    constexpr unsigned bits = 8 * sizeof(T);
+    constexpr unsigned top = bits - 1;
+    alu::sub<T>(flags, high, divisor);
+    if (high >= divisor) return {0, 0, true};
+    Division<T> result;
+    unsigned remainder = high;
+    for (unsigned step = 0; step < bits; ++step) {
+        const unsigned shifted = remainder << 1 | (low >> top);
+        low = T(low << 1);
+        bool bit = true;
+        if (shifted >> bits) {
+            remainder = T(shifted - divisor);
+        } else {
+            alu::sub<T>(flags, T(shifted), divisor);
+            bit = shifted >= divisor;
+            remainder = bit ? shifted - divisor : shifted;
+        }
+        result.quotient = T(result.quotient << 1 | unsigned(bit));
+    }
+    result.remainder = T(remainder);
+    flags = std::uint16_t((result.quotient >> top) ? flags & ~flag::carry : flags | flag::carry);
+    return result;
+}
+
+// IDIV: the dividend's and divisor's magnitudes divided as DIV divides them
+// (its flags, but CF and OF cleared); a quotient of more than 7Fh (7FFFh) is
+// an overflow, -80h included; then the quotient takes the sign of the
+// operands' product and the remainder that of the dividend.  `negate` is the
+// REP prefix, with which the chip negates the quotient once more.
+template <typename T>
+Division<T> divide_signed(std::uint16_t& flags, T high, T low, T divisor, bool negate) {
+    using Wide = std::conditional_t<sizeof(T) == 1, std::uint16_t, std::uint32_t>;
+    constexpr unsigned bits = 8 * sizeof(T);
+    constexpr T sign = alu::sign_bit<T>;
+    Wide dividend = Wide(Wide(high) << bits | low);
+    const bool dividend_negative = high & sign, divisor_negative = divisor & sign;
+    if (dividend_negative) dividend = Wide(-dividend);
+    if (divisor_negative) divisor = T(-divisor);
+    Division<T> d = divide_unsigned<T>(flags, T(dividend >> bits), T(dividend), divisor);
+    if (d.overflow || (d.quotient & sign)) return {0, 0, true};
+    flags = std::uint16_t(flags & ~(flag::carry | flag::overflow));
+    if ((dividend_negative != divisor_negative) != negate) d.quotient = T(-d.quotient);
+    if (dividend_negative) d.remainder = T(-d.remainder);
+    return d;
+}
 
 // After IMUL the chip's last step adds the low half's sign bit to the high
 // half (which tells whether the product fits the low half): SF, ZF, PF and AF
@@ -74,41 +136,29 @@ void Cpu::group3(const Operand& op, bool word, const Prefixes& prefixes, std::ui
     }
     case 6: {  // div
         if (word) {
-            const std::uint32_t dividend = std::uint32_t(regs_.dx) << 16 | regs_.ax;
-            const std::uint16_t divisor = get16(op);
-            if (divisor == 0 || dividend / divisor > 0xFFFF) return divide_error();
-            regs_.ax = std::uint16_t(dividend / divisor);
-            regs_.dx = std::uint16_t(dividend % divisor);
+            const auto d = divide_unsigned<std::uint16_t>(flags, regs_.dx, regs_.ax, get16(op));
+            if (d.overflow) return divide_error();
+            regs_.ax = d.quotient;
+            regs_.dx = d.remainder;
         } else {
-            const std::uint16_t dividend = regs_.ax;
-            const std::uint8_t divisor = get8(op);
-            if (divisor == 0 || dividend / divisor > 0xFF) return divide_error();
-            regs_.set_al(std::uint8_t(dividend / divisor));
-            regs_.set_ah(std::uint8_t(dividend % divisor));
+            const auto d = divide_unsigned<std::uint8_t>(flags, regs_.ah(), regs_.al(), get8(op));
+            if (d.overflow) return divide_error();
+            regs_.set_al(d.quotient);
+            regs_.set_ah(d.remainder);
         }
         return;
     }
-    default: {  // idiv
+    default: {  // idiv: the magnitudes divided as DIV does, then the signs
         if (word) {
-            const auto dividend = std::int32_t(std::uint32_t(regs_.dx) << 16 | regs_.ax);
-            const auto divisor = std::int16_t(get16(op));
-            if (divisor == 0) return divide_error();
-            std::int64_t quotient = std::int64_t(dividend) / divisor;
-            const std::int64_t remainder = std::int64_t(dividend) % divisor;
-            if (quotient > 0x7FFF || quotient < -0x7FFF) return divide_error();
-            if (negate) quotient = -quotient;
-            regs_.ax = std::uint16_t(quotient);
-            regs_.dx = std::uint16_t(remainder);
+            const auto d = divide_signed<std::uint16_t>(flags, regs_.dx, regs_.ax, get16(op), negate);
+            if (d.overflow) return divide_error();
+            regs_.ax = d.quotient;
+            regs_.dx = d.remainder;
         } else {
-            const auto dividend = std::int16_t(regs_.ax);
-            const auto divisor = std::int8_t(get8(op));
-            if (divisor == 0) return divide_error();
-            int quotient = dividend / divisor;
-            const int remainder = dividend % divisor;
-            if (quotient > 0x7F || quotient < -0x7F) return divide_error();
-            if (negate) quotient = -quotient;
-            regs_.set_al(std::uint8_t(quotient));
-            regs_.set_ah(std::uint8_t(remainder));
+            const auto d = divide_signed<std::uint8_t>(flags, regs_.ah(), regs_.al(), get8(op), negate);
+            if (d.overflow) return divide_error();
+            regs_.set_al(d.quotient);
+            regs_.set_ah(d.remainder);
         }
         return;
     }
