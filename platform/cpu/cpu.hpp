@@ -208,6 +208,11 @@ private:
         else put16(op, value);
     }
 
+    // IP behind the instruction at `opcode_ip` of `length` bytes (a plain
+    // function rather than a lambda: a closure made for every instruction
+    // costs more than most instructions do).
+    void to_next(std::uint16_t opcode_ip, unsigned length) { regs_.ip = std::uint16_t(opcode_ip + length); }
+
     void jump_near(std::uint16_t target) {
         regs_.ip = target;
         flush_prefetch();

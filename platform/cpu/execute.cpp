@@ -127,7 +127,6 @@ template <std::uint8_t opcode>
     const std::uint16_t opcode_ip = regs_.ip;
     const std::uint8_t opcode = byte_at(window, 0);
     unsigned length = 1;
-    const auto next = [&] { regs_.ip = std::uint16_t(opcode_ip + length); };
     auto& flags = regs_.flags;
 
     switch (opcode) {
@@ -144,35 +143,35 @@ template <std::uint8_t opcode>
     KT_ALU_ROW(0x20) KT_ALU_ROW(0x28) KT_ALU_ROW(0x30) KT_ALU_ROW(0x38)
 #undef KT_ALU_ROW
     case 0x06: case 0x0E: case 0x16: case 0x1E:  // push sreg
-        next();
+        to_next(opcode_ip, length);
         push(sreg(opcode >> 3));
         return;
     case 0x07: case 0x0F: case 0x17: case 0x1F:  // pop sreg (0Fh pops CS)
-        next();
+        to_next(opcode_ip, length);
         load_segment(opcode >> 3, pop());
         if (opcode == 0x0F) flush_prefetch();
         return;
-    case 0x27: next(); decimal_adjust_after_addition(regs_); return;
-    case 0x2F: next(); decimal_adjust_after_subtraction(regs_); return;
-    case 0x37: next(); ascii_adjust_after_addition(regs_); return;
-    case 0x3F: next(); ascii_adjust_after_subtraction(regs_); return;
+    case 0x27: to_next(opcode_ip, length); decimal_adjust_after_addition(regs_); return;
+    case 0x2F: to_next(opcode_ip, length); decimal_adjust_after_subtraction(regs_); return;
+    case 0x37: to_next(opcode_ip, length); ascii_adjust_after_addition(regs_); return;
+    case 0x3F: to_next(opcode_ip, length); ascii_adjust_after_subtraction(regs_); return;
 
     case 0x40: case 0x41: case 0x42: case 0x43: case 0x44: case 0x45: case 0x46: case 0x47:
-        next();
+        to_next(opcode_ip, length);
         reg16(opcode) = alu::increment<std::uint16_t>(flags, reg16(opcode));
         return;
     case 0x48: case 0x49: case 0x4A: case 0x4B: case 0x4C: case 0x4D: case 0x4E: case 0x4F:
-        next();
+        to_next(opcode_ip, length);
         reg16(opcode) = alu::decrement<std::uint16_t>(flags, reg16(opcode));
         return;
     case 0x50: case 0x51: case 0x52: case 0x53: case 0x54: case 0x55: case 0x56: case 0x57:
         // PUSH SP pushes the value SP has after the decrement.
-        next();
+        to_next(opcode_ip, length);
         regs_.sp = std::uint16_t(regs_.sp - 2);
         write16(regs_.ss, regs_.sp, reg16(opcode));
         return;
     case 0x58: case 0x59: case 0x5A: case 0x5B: case 0x5C: case 0x5D: case 0x5E: case 0x5F: {
-        next();
+        to_next(opcode_ip, length);
         const std::uint16_t value = pop();
         reg16(opcode) = value;
         return;
@@ -184,7 +183,7 @@ template <std::uint8_t opcode>
     case 0x70: case 0x71: case 0x72: case 0x73: case 0x74: case 0x75: case 0x76: case 0x77:
     case 0x78: case 0x79: case 0x7A: case 0x7B: case 0x7C: case 0x7D: case 0x7E: case 0x7F:
         length = 2;
-        next();
+        to_next(opcode_ip, length);
         if (condition(flags, opcode & 0x0F)) jump_near(std::uint16_t(regs_.ip + std::int8_t(byte_at(window, 1))));
         return;
 
@@ -193,17 +192,17 @@ template <std::uint8_t opcode>
         if (opcode == 0x81) {
             const std::uint16_t imm = word_at(window, length);
             length += 2;
-            next();
+            to_next(opcode_ip, length);
             const auto r = alu::operate<std::uint16_t>(m.reg, flags, get16(m), imm);
             if (alu::writes_result(m.reg)) put16(m, r);
         } else if (opcode == 0x83) {
             const auto imm = std::uint16_t(std::int8_t(byte_at(window, length++)));
-            next();
+            to_next(opcode_ip, length);
             const auto r = alu::operate<std::uint16_t>(m.reg, flags, get16(m), imm);
             if (alu::writes_result(m.reg)) put16(m, r);
         } else {
             const std::uint8_t imm = byte_at(window, length++);
-            next();
+            to_next(opcode_ip, length);
             const auto r = alu::operate<std::uint8_t>(m.reg, flags, get8(m), imm);
             if (alu::writes_result(m.reg)) put8(m, r);
         }
@@ -211,13 +210,13 @@ template <std::uint8_t opcode>
     }
     case 0x84: case 0x85: {  // test r/m, reg
         const Operand m = decode_modrm(window, length, prefixes);
-        next();
+        to_next(opcode_ip, length);
         by_width(opcode & 1, [&]<typename T>() { alu::logic<T>(flags, T(get<T>(m) & reg<T>(m.reg))); });
         return;
     }
     case 0x86: case 0x87: {  // xchg r/m, reg
         const Operand m = decode_modrm(window, length, prefixes);
-        next();
+        to_next(opcode_ip, length);
         by_width(opcode & 1, [&]<typename T>() {
             const T value = get<T>(m);
             put<T>(m, reg<T>(m.reg));
@@ -227,72 +226,72 @@ template <std::uint8_t opcode>
     }
     case 0x88: case 0x89: {  // mov r/m, reg
         const Operand m = decode_modrm(window, length, prefixes);
-        next();
+        to_next(opcode_ip, length);
         by_width(opcode & 1, [&]<typename T>() { put<T>(m, reg<T>(m.reg)); });
         return;
     }
     case 0x8A: case 0x8B: {  // mov reg, r/m
         const Operand m = decode_modrm(window, length, prefixes);
-        next();
+        to_next(opcode_ip, length);
         by_width(opcode & 1, [&]<typename T>() { reg<T>(m.reg) = get<T>(m); });
         return;
     }
     case 0x8C: {  // mov r/m, sreg: the reg field's top bit is not decoded
         const Operand m = decode_modrm(window, length, prefixes);
-        next();
+        to_next(opcode_ip, length);
         put16(m, sreg(m.reg));
         return;
     }
     case 0x8D: {  // lea: with a register operand, the last offset the address unit made
         const Operand m = decode_modrm(window, length, prefixes);
-        next();
+        to_next(opcode_ip, length);
         reg16(m.reg) = m.is_register ? last_offset_ : m.offset;
         return;
     }
     case 0x8E: {
         const Operand m = decode_modrm(window, length, prefixes);
-        next();
+        to_next(opcode_ip, length);
         load_segment(m.reg, get16(m));
         if ((m.reg & 3) == 1) flush_prefetch();
         return;
     }
     case 0x8F: {  // pop r/m (every reg field)
         const Operand m = decode_modrm(window, length, prefixes);
-        next();
+        to_next(opcode_ip, length);
         put16(m, pop());
         return;
     }
 
     case 0x90: case 0x91: case 0x92: case 0x93: case 0x94: case 0x95: case 0x96: case 0x97: {
-        next();
+        to_next(opcode_ip, length);
         const std::uint16_t value = reg16(opcode);
         reg16(opcode) = regs_.ax;
         regs_.ax = value;
         return;
     }
-    case 0x98: next(); regs_.ax = std::uint16_t(std::int8_t(regs_.al())); return;
-    case 0x99: next(); regs_.dx = (regs_.ax & 0x8000) ? 0xFFFF : 0; return;
+    case 0x98: to_next(opcode_ip, length); regs_.ax = std::uint16_t(std::int8_t(regs_.al())); return;
+    case 0x99: to_next(opcode_ip, length); regs_.dx = (regs_.ax & 0x8000) ? 0xFFFF : 0; return;
     case 0x9A:
         length = 5;
-        next();
+        to_next(opcode_ip, length);
         push(regs_.cs);
         push(regs_.ip);
         jump_far(word_at(window, 3), word_at(window, 1));
         return;
-    case 0x9B: next(); return;  // wait: no coprocessor drives TEST
-    case 0x9C: next(); push(flags); return;
-    case 0x9D: next(); popf(pop()); return;
+    case 0x9B: to_next(opcode_ip, length); return;  // wait: no coprocessor drives TEST
+    case 0x9C: to_next(opcode_ip, length); push(flags); return;
+    case 0x9D: to_next(opcode_ip, length); popf(pop()); return;
     case 0x9E:
-        next();
+        to_next(opcode_ip, length);
         alu::set_status(flags, flag::sign | flag::zero | flag::auxiliary | flag::parity | flag::carry,
                         std::uint16_t(regs_.ah() & (flag::sign | flag::zero | flag::auxiliary | flag::parity |
                                                     flag::carry)));
         return;
-    case 0x9F: next(); regs_.set_ah(std::uint8_t(flags)); return;
+    case 0x9F: to_next(opcode_ip, length); regs_.set_ah(std::uint8_t(flags)); return;
 
     case 0xA0: case 0xA1: case 0xA2: case 0xA3: {  // mov between the accumulator and a direct offset
         length = 3;
-        next();
+        to_next(opcode_ip, length);
         const std::uint16_t segment = prefixes.segment_or(*this, regs_.ds), offset = word_at(window, 1);
         switch (opcode) {
         case 0xA0: regs_.set_al(read8(segment, offset)); break;
@@ -303,28 +302,28 @@ template <std::uint8_t opcode>
         return;
     }
     case 0xA4: case 0xA5: case 0xA6: case 0xA7: case 0xAA: case 0xAB: case 0xAC: case 0xAD: case 0xAE: case 0xAF:
-        next();
+        to_next(opcode_ip, length);
         // Interrupted between iterations, the instruction resumes at its last prefix only.
         string_instruction(opcode, prefixes, std::uint16_t(opcode_ip - (prefixes.any ? 1 : 0)));
         return;
     case 0xA8:
         length = 2;
-        next();
+        to_next(opcode_ip, length);
         alu::logic<std::uint8_t>(flags, std::uint8_t(regs_.al() & byte_at(window, 1)));
         return;
     case 0xA9:
         length = 3;
-        next();
+        to_next(opcode_ip, length);
         alu::logic<std::uint16_t>(flags, std::uint16_t(regs_.ax & word_at(window, 1)));
         return;
     case 0xB0: case 0xB1: case 0xB2: case 0xB3: case 0xB4: case 0xB5: case 0xB6: case 0xB7:
         length = 2;
-        next();
+        to_next(opcode_ip, length);
         reg8(opcode) = byte_at(window, 1);
         return;
     case 0xB8: case 0xB9: case 0xBA: case 0xBB: case 0xBC: case 0xBD: case 0xBE: case 0xBF:
         length = 3;
-        next();
+        to_next(opcode_ip, length);
         reg16(opcode) = word_at(window, 1);
         return;
 
@@ -332,7 +331,7 @@ template <std::uint8_t opcode>
     case 0xC0: case 0xC2: case 0xC1: case 0xC3: case 0xC8: case 0xCA: case 0xC9: case 0xCB: {
         const bool discards = !(opcode & 1);
         length = discards ? 3 : 1;
-        next();
+        to_next(opcode_ip, length);
         const std::uint16_t ip = pop();
         if (opcode & 0x08) regs_.cs = pop();
         regs_.ip = ip;
@@ -342,7 +341,7 @@ template <std::uint8_t opcode>
     }
     case 0xC4: case 0xC5: {  // les, lds
         const Operand m = decode_modrm(window, length, prefixes);
-        next();
+        to_next(opcode_ip, length);
         const std::uint16_t segment = m.is_register ? prefixes.segment_or(*this, regs_.ds) : m.segment;
         const std::uint16_t offset = m.is_register ? last_offset_ : m.offset;
         reg16(m.reg) = read16(segment, offset);
@@ -354,49 +353,49 @@ template <std::uint8_t opcode>
         by_width(opcode & 1, [&]<typename T>() {
             const T imm = T(window >> (8 * length));
             length += sizeof(T);
-            next();
+            to_next(opcode_ip, length);
             put<T>(m, imm);
         });
         return;
     }
-    case 0xCC: next(); interrupt(3); return;
-    case 0xCD: length = 2; next(); interrupt(byte_at(window, 1)); return;
+    case 0xCC: to_next(opcode_ip, length); interrupt(3); return;
+    case 0xCD: length = 2; to_next(opcode_ip, length); interrupt(byte_at(window, 1)); return;
     case 0xCE:
-        next();
+        to_next(opcode_ip, length);
         if (flags & flag::overflow) interrupt(4);
         return;
-    case 0xCF: next(); iret(); return;
+    case 0xCF: to_next(opcode_ip, length); iret(); return;
 
     case 0xD0: case 0xD1: case 0xD2: case 0xD3: {
         const Operand m = decode_modrm(window, length, prefixes);
-        next();
+        to_next(opcode_ip, length);
         group2(m, opcode & 1, (opcode & 2) ? regs_.cl() : 1);
         return;
     }
     case 0xD4:
         length = 2;
-        next();
+        to_next(opcode_ip, length);
         if (!ascii_adjust_after_multiply(regs_, byte_at(window, 1))) divide_error();
         return;
     case 0xD5:
         length = 2;
-        next();
+        to_next(opcode_ip, length);
         ascii_adjust_before_division(regs_, byte_at(window, 1));
         return;
-    case 0xD6: next(); regs_.set_al((flags & flag::carry) ? 0xFF : 0x00); return;
+    case 0xD6: to_next(opcode_ip, length); regs_.set_al((flags & flag::carry) ? 0xFF : 0x00); return;
     case 0xD7:
-        next();
+        to_next(opcode_ip, length);
         regs_.set_al(read8(prefixes.segment_or(*this, regs_.ds), std::uint16_t(regs_.bx + regs_.al())));
         return;
     case 0xD8: case 0xD9: case 0xDA: case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF:
         // A coprocessor instruction: the address is computed for a coprocessor that is not there.
         decode_modrm(window, length, prefixes);
-        next();
+        to_next(opcode_ip, length);
         return;
 
     case 0xE0: case 0xE1: case 0xE2: {  // loopnz, loopz, loop
         length = 2;
-        next();
+        to_next(opcode_ip, length);
         regs_.cx = std::uint16_t(regs_.cx - 1);
         const bool zf = flags & flag::zero;
         if (regs_.cx != 0 && (opcode == 0xE2 || zf == (opcode == 0xE1)))
@@ -405,12 +404,12 @@ template <std::uint8_t opcode>
     }
     case 0xE3:
         length = 2;
-        next();
+        to_next(opcode_ip, length);
         if (regs_.cx == 0) jump_near(std::uint16_t(regs_.ip + std::int8_t(byte_at(window, 1))));
         return;
     case 0xE4: case 0xE5: case 0xEC: case 0xED: {
         length = (opcode & 0x08) ? 1 : 2;
-        next();
+        to_next(opcode_ip, length);
         const std::uint16_t port = (opcode & 0x08) ? regs_.dx : byte_at(window, 1);
         if (opcode & 1) {
             const std::uint8_t low = host_.port_in(port);
@@ -422,7 +421,7 @@ template <std::uint8_t opcode>
     }
     case 0xE6: case 0xE7: case 0xEE: case 0xEF: {
         length = (opcode & 0x08) ? 1 : 2;
-        next();
+        to_next(opcode_ip, length);
         const std::uint16_t port = (opcode & 0x08) ? regs_.dx : byte_at(window, 1);
         host_.port_out(port, regs_.al());
         if (opcode & 1) host_.port_out(std::uint16_t(port + 1), regs_.ah());
@@ -430,55 +429,55 @@ template <std::uint8_t opcode>
     }
     case 0xE8:
         length = 3;
-        next();
+        to_next(opcode_ip, length);
         push(regs_.ip);
         jump_near(std::uint16_t(regs_.ip + word_at(window, 1)));
         return;
     case 0xE9:
         length = 3;
-        next();
+        to_next(opcode_ip, length);
         jump_near(std::uint16_t(regs_.ip + word_at(window, 1)));
         return;
     case 0xEA:
         length = 5;
-        next();
+        to_next(opcode_ip, length);
         jump_far(word_at(window, 3), word_at(window, 1));
         return;
     case 0xEB:
         length = 2;
-        next();
+        to_next(opcode_ip, length);
         jump_near(std::uint16_t(regs_.ip + std::int8_t(byte_at(window, 1))));
         return;
 
-    case 0xF4: next(); host_.halt(); return;
-    case 0xF5: next(); flags ^= flag::carry; return;
+    case 0xF4: to_next(opcode_ip, length); host_.halt(); return;
+    case 0xF5: to_next(opcode_ip, length); flags ^= flag::carry; return;
     case 0xF6: case 0xF7: {
         const Operand m = decode_modrm(window, length, prefixes);
         group3(m, opcode & 1, prefixes, window, length);
         return;
     }
-    case 0xF8: next(); regs_.set_flag(flag::carry, false); return;
-    case 0xF9: next(); regs_.set_flag(flag::carry, true); return;
-    case 0xFA: next(); regs_.set_flag(flag::interrupt, false); return;
-    case 0xFB: next(); regs_.set_flag(flag::interrupt, true); return;
-    case 0xFC: next(); regs_.set_flag(flag::direction, false); return;
-    case 0xFD: next(); regs_.set_flag(flag::direction, true); return;
+    case 0xF8: to_next(opcode_ip, length); regs_.set_flag(flag::carry, false); return;
+    case 0xF9: to_next(opcode_ip, length); regs_.set_flag(flag::carry, true); return;
+    case 0xFA: to_next(opcode_ip, length); regs_.set_flag(flag::interrupt, false); return;
+    case 0xFB: to_next(opcode_ip, length); regs_.set_flag(flag::interrupt, true); return;
+    case 0xFC: to_next(opcode_ip, length); regs_.set_flag(flag::direction, false); return;
+    case 0xFD: to_next(opcode_ip, length); regs_.set_flag(flag::direction, true); return;
     case 0xFE: {
         if (byte_at(window, 1) == host_escape_modrm && !prefixes.any) {
             length = host_escape_size;
-            next();
+            to_next(opcode_ip, length);
             host_.host_routine(word_at(window, 2));
             return;
         }
         const Operand m = decode_modrm(window, length, prefixes);
         if (m.reg > 1) undefined_opcode(regs_.cs, opcode_ip, opcode, byte_at(window, 1));
-        next();
+        to_next(opcode_ip, length);
         put8(m, m.reg == 0 ? alu::increment<std::uint8_t>(flags, get8(m)) : alu::decrement<std::uint8_t>(flags, get8(m)));
         return;
     }
     case 0xFF: {
         const Operand m = decode_modrm(window, length, prefixes);
-        next();
+        to_next(opcode_ip, length);
         switch (m.reg) {
         case 0: put16(m, alu::increment<std::uint16_t>(flags, get16(m))); return;
         case 1: put16(m, alu::decrement<std::uint16_t>(flags, get16(m))); return;
