@@ -250,7 +250,6 @@ private:
         cpu_.count_instructions(1);
         return run_host_handler(interrupt(number));
     }
-    bool stop_taken() { return cpu_.take_stop(); }
     FarPtr place_rom_escape(HostEntryId id, std::span<const std::uint8_t> tail);
 
     MachineConfig config_;

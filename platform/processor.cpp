@@ -41,7 +41,7 @@ void Machine::halt() {
 
 void Machine::run_from_int(std::uint8_t number) {
     if (boundary_quiet() && run_int_instruction(number)) {
-        if (stop_taken()) return;  // the handler was the stop entry itself
+        if (cpu_.take_stop()) return;  // the handler was the stop entry itself
         const auto next = memory_->read_words<2>(regs_.cs, regs_.ip);
         if (next[0] == host_escape_word && next[1] == rom_entry::stop && boundary_quiet()) {
             regs_.ip = std::uint16_t(regs_.ip + host_escape_size);
@@ -56,7 +56,7 @@ void Machine::call_interrupt(std::uint8_t number) {
     const FarPtr resume{regs_.ip, regs_.cs};
     regs_.cs = stop_address_.segment;
     regs_.ip = stop_address_.offset;
-    const bool returned = run_host_handler(interrupt(number)) && !stop_taken() &&
+    const bool returned = run_host_handler(interrupt(number)) && !cpu_.stop_pending() &&
                           regs_.cs == stop_address_.segment && regs_.ip == stop_address_.offset;
     if (!returned) run();
     regs_.cs = resume.segment;

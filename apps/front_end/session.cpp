@@ -99,8 +99,7 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
         exit_code = timed_out_exit_code;
     }
     machine.set_host_poll({});
-    const std::uint16_t return_code = std::uint16_t(exit_code);
-    if (terminal && ended_by_program && look.hold_last_screen) terminal->show_end(return_code);
+    if (terminal && ended_by_program && look.hold_last_screen) terminal->show_end(std::uint16_t(exit_code));
     machine.set_no_key_handler({});
     if (transcript) transcript->flush();
     terminal.reset();
@@ -111,7 +110,9 @@ int run_session(const Options& options, PalmtopSystem& system, const std::vector
     if (!options.screen.empty()) screen_out().write(platform::screen_dump(machine.lcd()));
     if (!options.png.empty()) platform::write_lcd_png(machine.lcd(), options.png);
     if (ending_signal != 0) throw EndingSignals::Ended{ending_signal};
-    if (timed_out) std::fprintf(stderr, "%s: the run did not end within %g seconds (--timeout)\n", options.command_name.c_str(), limit);
+    if (timed_out)
+        std::fprintf(stderr, "%s: the run did not end within %g seconds (--timeout)\n", options.command_name.c_str(),
+                     limit);
     return exit_code;
 }
 

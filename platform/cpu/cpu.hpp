@@ -89,12 +89,11 @@ public:
     void set_host_attention(bool on) { set_attention(attention::host, on); }
     // Whether the next boundary has nothing to do but the host's own business.
     bool boundary_only_host() const { return (attention_ & ~attention::host) == 0; }
-    bool boundary_quiet() const { return attention_ == 0; }
     // Instructions executed since the core was made (a host escape counts as one).
     std::uint64_t instructions_executed() const { return instructions_; }
     void count_instructions(std::uint64_t n) { instructions_ += n; }
     // Forgets prefetched bytes, as a jump does: host code that placed new
-    // code at CS:IP calls it (the machine does on every entry).
+    // code at CS:IP calls it (run() does on every entry).
     void flush_prefetch() { clear_attention(attention::queue); }
     // After host code wrote FLAGS: the trap flag is watched from now on.
     void flags_changed() {

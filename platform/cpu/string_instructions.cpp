@@ -8,6 +8,7 @@
 
 namespace platform {
 
+// One iteration; answers whether the instruction compares (CMPS, SCAS).
 bool Cpu::string_iteration(std::uint8_t opcode, std::uint16_t source_segment) {
     const bool word = opcode & 1;
     const std::uint16_t step = std::uint16_t((regs_.flags & flag::direction) ? (word ? -2 : -1) : (word ? 2 : 1));
@@ -18,27 +19,27 @@ bool Cpu::string_iteration(std::uint8_t opcode, std::uint16_t source_segment) {
         if (word) write16(regs_.es, regs_.di, read16(source_segment, regs_.si));
         else write8(regs_.es, regs_.di, read8(source_segment, regs_.si));
         advance_si(), advance_di();
-        return true;
+        return false;
     case 0xA6:  // cmps
         if (word) alu::sub<std::uint16_t>(regs_.flags, read16(source_segment, regs_.si), read16(regs_.es, regs_.di));
         else alu::sub<std::uint8_t>(regs_.flags, read8(source_segment, regs_.si), read8(regs_.es, regs_.di));
         advance_si(), advance_di();
-        return false;
+        return true;
     case 0xAA:  // stos
         if (word) write16(regs_.es, regs_.di, regs_.ax);
         else write8(regs_.es, regs_.di, regs_.al());
         advance_di();
-        return true;
+        return false;
     case 0xAC:  // lods
         if (word) regs_.ax = read16(source_segment, regs_.si);
         else regs_.set_al(read8(source_segment, regs_.si));
         advance_si();
-        return true;
+        return false;
     default:  // scas
         if (word) alu::sub<std::uint16_t>(regs_.flags, regs_.ax, read16(regs_.es, regs_.di));
         else alu::sub<std::uint8_t>(regs_.flags, regs_.al(), read8(regs_.es, regs_.di));
         advance_di();
-        return false;
+        return true;
     }
 }
 
@@ -52,7 +53,7 @@ void Cpu::string_instruction(std::uint8_t opcode, const Prefixes& prefixes, std:
     // the instructions that do not compare, both are REP.
     const bool while_zero = prefixes.repeat == 0xF3;
     while (regs_.cx != 0) {
-        const bool compares = !string_iteration(opcode, source_segment);
+        const bool compares = string_iteration(opcode, source_segment);
         regs_.cx = std::uint16_t(regs_.cx - 1);
         if (compares && bool(regs_.flags & flag::zero) != while_zero) return;
         if (regs_.cx != 0 && (attention_ & attention::host) && host_.interrupt_waiting()) {
