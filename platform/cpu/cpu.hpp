@@ -47,18 +47,23 @@ public:
 
     // Executes from CS:IP until a host routine calls request_stop().
     void run();
-    void request_stop() { stop_requested_ = true; }
+    void request_stop() {
+        stop_requested_ = true;
+        event_at_ = 0;
+    }
     bool stop_pending() const { return stop_requested_; }
     // Whether a stop was asked for since the last look; the look clears it.
     bool take_stop() {
         const bool stop = stop_requested_;
         stop_requested_ = false;
+        event_at_ = poll_at_;
         return stop;
     }
     // Every `instructions` instructions the host's poll() runs (0: never).
     void set_poll_interval(std::uint64_t instructions) {
         poll_interval_ = instructions;
         poll_at_ = instructions ? instructions_ + instructions : ~std::uint64_t(0);
+        if (!stop_requested_) event_at_ = poll_at_;
     }
     // One turn of run(): the boundary before an instruction (which may enter
     // an interrupt handler), then the instruction with its prefixes.
@@ -113,7 +118,10 @@ private:
     }
     void clear_attention(std::uint8_t bit) { attention_ = std::uint8_t(attention_ & ~bit); }
     void boundary();
+    struct Prefixes;
     void execute_inline();
+    [[gnu::always_inline]] void execute_opcode(std::uint64_t window, const Prefixes& prefixes);
+    [[gnu::noinline]] void execute_prefixed(std::uint64_t window);
 
     // Registers by their number in instructions, at their offsets in the
     // register file (reached through its bytes, which may alias anything).
@@ -175,7 +183,6 @@ private:
         std::uint16_t segment = 0;
         std::uint16_t offset = 0;
     };
-    struct Prefixes;
     template <std::uint8_t opcode>
     void alu_instruction(std::uint64_t window, const Prefixes& prefixes, std::uint16_t opcode_ip);
     [[gnu::always_inline]] Operand decode_modrm(std::uint64_t window, unsigned& length, const Prefixes& prefixes);
@@ -240,6 +247,9 @@ private:
     std::uint64_t instructions_ = 0;
     std::uint64_t poll_interval_ = 0;
     std::uint64_t poll_at_ = ~std::uint64_t(0);
+    // When run() next looks up from the instructions: the next poll, or at
+    // once when a stop is pending (one test after each instruction for both).
+    std::uint64_t event_at_ = ~std::uint64_t(0);
     // The last offset the address unit computed: what LEA, LES, LDS and the
     // far CALL and JMP through memory take when given a register instead.
     std::uint16_t last_offset_ = 0;

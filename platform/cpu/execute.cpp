@@ -115,15 +115,18 @@ template <std::uint8_t opcode>
     }
 }
 
-[[gnu::always_inline]] inline void Cpu::execute_inline() {
-    ++instructions_;
+// An instruction behind its prefixes: they are taken one by one, then the
+// instruction sees them (the common unprefixed instruction never looks).
+void Cpu::execute_prefixed(std::uint64_t window) {
     Prefixes prefixes;
-    std::uint64_t window = fetch_window();
-    while (Prefixes::is_prefix(byte_at(window, 0))) [[unlikely]] {
-        prefixes.take(byte_at(window, 0));
+    while (prefixes.take(byte_at(window, 0))) {
         regs_.ip = std::uint16_t(regs_.ip + 1);
         window = fetch_window();
     }
+    execute_opcode(window, prefixes);
+}
+
+[[gnu::always_inline]] inline void Cpu::execute_opcode(std::uint64_t window, const Prefixes& prefixes) {
     const std::uint16_t opcode_ip = regs_.ip;
     const std::uint8_t opcode = byte_at(window, 0);
     unsigned length = 1;
@@ -142,6 +145,8 @@ template <std::uint8_t opcode>
     KT_ALU_ROW(0x00) KT_ALU_ROW(0x08) KT_ALU_ROW(0x10) KT_ALU_ROW(0x18)
     KT_ALU_ROW(0x20) KT_ALU_ROW(0x28) KT_ALU_ROW(0x30) KT_ALU_ROW(0x38)
 #undef KT_ALU_ROW
+    case 0x26: case 0x2E: case 0x36: case 0x3E: case 0xF0: case 0xF1: case 0xF2: case 0xF3:
+        return execute_prefixed(window);
     case 0x06: case 0x0E: case 0x16: case 0x1E:  // push sreg
         to_next(opcode_ip, length);
         push(sreg(opcode >> 3));
@@ -515,6 +520,11 @@ template <std::uint8_t opcode>
 
 // The loop and the single instruction share one body, inlined into each:
 // a call per instruction would cost more than most instructions do.
+[[gnu::always_inline]] inline void Cpu::execute_inline() {
+    ++instructions_;
+    execute_opcode(fetch_window(), Prefixes{});
+}
+
 void Cpu::execute() { execute_inline(); }
 
 void Cpu::run() {
@@ -523,13 +533,12 @@ void Cpu::run() {
         if (attention_) [[unlikely]]
             boundary();
         execute_inline();
-        if (stop_requested_) [[unlikely]] {
-            stop_requested_ = false;
-            return;
-        }
-        if (instructions_ >= poll_at_) [[unlikely]] {
-            poll_at_ = instructions_ + poll_interval_;
-            host_.poll();
+        if (instructions_ >= event_at_) [[unlikely]] {
+            if (take_stop()) return;
+            if (instructions_ >= poll_at_) {
+                set_poll_interval(poll_interval_);
+                host_.poll();
+            }
         }
     }
 }

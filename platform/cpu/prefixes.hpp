@@ -1,7 +1,6 @@
 #pragma once
 // The prefixes an instruction carries: a segment override, REP/REPE
 // (F3h) or REPNE (F2h), LOCK (F0h, and F1h as the chip decodes it).
-#include <array>
 #include <cstdint>
 
 #include "platform/cpu/cpu.hpp"
@@ -13,15 +12,6 @@ struct Cpu::Prefixes {
     std::uint8_t repeat = 0;   // F2h or F3h, the last one given
     bool any = false;
 
-    static bool is_prefix(std::uint8_t byte) {
-        // 26h 2Eh 36h 3Eh: 001xx110; F0h-F3h: 111100xx
-        static constexpr auto table = [] {
-            std::array<bool, 256> prefix{};
-            for (unsigned b = 0; b < 256; ++b) prefix[b] = (b & 0xE7) == 0x26 || (b & 0xFC) == 0xF0;
-            return prefix;
-        }();
-        return table[byte];
-    }
     // Takes `byte` when it is a prefix.
     bool take(std::uint8_t byte) {
         switch (byte) {
