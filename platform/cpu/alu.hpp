@@ -1,7 +1,8 @@
 #pragma once
-// The arithmetic unit: the eight operations of the ALU instructions, INC,
-// DEC and NEG, on bytes and words, with the status flags as the 8086 leaves
-// them.  Each answers the result and rewrites the status bits of `flags`.
+// The arithmetic unit's status flags as the 8086 leaves them after an
+// addition or a subtraction of bytes or words, and the additions and
+// subtractions that rewrite the status bits of `flags` at once (for the
+// instructions that go on to read them; see pending_status.hpp for the rest).
 #include <array>
 #include <cstdint>
 
@@ -49,63 +50,32 @@ constexpr void set_status(std::uint16_t& flags, std::uint16_t mask, std::uint16_
     flags = std::uint16_t((flags & ~mask) | value);
 }
 
+// The status flags of an addition a + b (+ carry) whose untruncated sum is
+// `wide`, and of a subtraction a - b (- borrow) whose difference is `wide`
+// (a borrow leaves the bits above the result set).
+template <typename T>
+[[gnu::always_inline]] constexpr std::uint16_t add_status(unsigned a, unsigned b, unsigned wide) {
+    return std::uint16_t(sign_zero_parity(T(wide)) | ((wide >> (8 * sizeof(T))) & flag::carry) |
+                         ((a ^ b ^ wide) & flag::auxiliary) | overflow_flag<T>((a ^ wide) & (b ^ wide)));
+}
+template <typename T>
+[[gnu::always_inline]] constexpr std::uint16_t sub_status(unsigned a, unsigned b, unsigned wide) {
+    return std::uint16_t(sign_zero_parity(T(wide)) | ((wide >> (8 * sizeof(T))) & flag::carry) |
+                         ((a ^ b ^ wide) & flag::auxiliary) | overflow_flag<T>((a ^ b) & (a ^ wide)));
+}
+
 template <typename T>
 [[gnu::always_inline]] constexpr T add(std::uint16_t& flags, T a, T b, unsigned carry_in = 0) {
     const unsigned wide = unsigned(a) + b + carry_in;
-    const T r = T(wide);
-    const std::uint16_t f = std::uint16_t(sign_zero_parity(r) | ((wide >> (8 * sizeof(T))) & flag::carry) |
-                                          ((a ^ b ^ wide) & flag::auxiliary) | overflow_flag<T>((a ^ wide) & (b ^ wide)));
-    set_status(flags, flag::status, f);
-    return r;
+    set_status(flags, flag::status, add_status<T>(a, b, wide));
+    return T(wide);
 }
 
 template <typename T>
 [[gnu::always_inline]] constexpr T sub(std::uint16_t& flags, T a, T b, unsigned borrow_in = 0) {
     const unsigned wide = unsigned(a) - b - borrow_in;
-    const T r = T(wide);
-    const std::uint16_t f = std::uint16_t(sign_zero_parity(r) | ((wide >> (8 * sizeof(T))) & flag::carry) |
-                                          ((a ^ b ^ wide) & flag::auxiliary) | overflow_flag<T>((a ^ b) & (a ^ wide)));
-    set_status(flags, flag::status, f);
-    return r;
-}
-
-// AND, OR, XOR and TEST clear CF, OF and AF.
-template <typename T>
-[[gnu::always_inline]] constexpr T logic(std::uint16_t& flags, T r) {
-    set_status(flags, flag::status, sign_zero_parity(r));
-    return r;
-}
-
-// The ALU instructions' operation field: ADD OR ADC SBB AND SUB XOR CMP.
-template <typename T>
-[[gnu::always_inline]] constexpr T operate(unsigned operation, std::uint16_t& flags, T a, T b) {
-    switch (operation & 7) {
-    case 0: return add(flags, a, b);
-    case 1: return logic(flags, T(a | b));
-    case 2: return add(flags, a, b, flags & flag::carry);
-    case 3: return sub(flags, a, b, flags & flag::carry);
-    case 4: return logic(flags, T(a & b));
-    case 5: return sub(flags, a, b);
-    case 6: return logic(flags, T(a ^ b));
-    default: sub(flags, a, b); return a;  // CMP keeps the destination
-    }
-}
-constexpr bool writes_result(unsigned operation) { return (operation & 7) != 7; }
-
-// INC and DEC keep CF.
-template <typename T>
-constexpr T increment(std::uint16_t& flags, T a) {
-    const bool carry = flags & flag::carry;
-    const T r = add(flags, a, T(1));
-    flags = std::uint16_t(carry ? flags | flag::carry : flags & ~flag::carry);
-    return r;
-}
-template <typename T>
-constexpr T decrement(std::uint16_t& flags, T a) {
-    const bool carry = flags & flag::carry;
-    const T r = sub(flags, a, T(1));
-    flags = std::uint16_t(carry ? flags | flag::carry : flags & ~flag::carry);
-    return r;
+    set_status(flags, flag::status, sub_status<T>(a, b, wide));
+    return T(wide);
 }
 
 }  // namespace platform::alu

@@ -28,7 +28,7 @@ void Cpu::boundary() {
             attention_ |= attention::trap_armed;
         }
     }
-    if (attention_ & attention::host) host_.at_boundary();
+    if (attention_ & attention::host) host().at_boundary();
 }
 
 void Cpu::load_segment(unsigned n, std::uint16_t value) {
@@ -37,7 +37,7 @@ void Cpu::load_segment(unsigned n, std::uint16_t value) {
 }
 
 void Cpu::popf(std::uint16_t value) {
-    regs_.flags = std::uint16_t((value & flag::defined) | flag::fixed_ones);
+    flags() = std::uint16_t((value & flag::defined) | flag::fixed_ones);
     flags_changed();
 }
 

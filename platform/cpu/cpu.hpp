@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/cpu/pending_status.hpp"
 #include "platform/host_entry.hpp"
 #include "platform/memory.hpp"
 #include "platform/registers.hpp"
@@ -76,7 +77,7 @@ public:
         // (The frame is written as one: the same words at the same places.  The
         // jump empties the queue, so the stores need not be looked at.)
         const auto frame = std::uint16_t(regs_.sp - 6);
-        memory_.write_words(regs_.ss, frame, regs_.ip, regs_.cs, regs_.flags);
+        memory_.write_words(regs_.ss, frame, regs_.ip, regs_.cs, flags());
         regs_.sp = frame;
         regs_.flags = std::uint16_t(regs_.flags & ~(flag::interrupt | flag::trap));
         const FarPtr target = memory_.read_far(0, std::uint16_t(number * 4));
@@ -117,6 +118,25 @@ private:
         attention_ = std::uint8_t(on ? attention_ | bit : attention_ & ~bit);
     }
     void clear_attention(std::uint8_t bit) { attention_ = std::uint8_t(attention_ & ~bit); }
+
+    // FLAGS with the pending status worked in, for what reads or writes it as
+    // a whole.  Whoever looks at the registers from outside sees it so too:
+    // the core reaches the host only through host(), and settles FLAGS
+    // before it returns or faults.
+    void settle_flags() { status_.settle(regs_.flags); }
+    std::uint16_t& flags() {
+        settle_flags();
+        return regs_.flags;
+    }
+    bool carry() const { return status_.carry(regs_.flags); }
+    CpuHost& host() {
+        settle_flags();
+        return host_;
+    }
+    template <typename T>
+    [[gnu::always_inline]] T operate(unsigned operation, T a, T b) {
+        return alu::operate<T>(operation, status_, regs_.flags, a, b);
+    }
     void boundary();
     struct Prefixes;
     void execute_inline();
@@ -242,6 +262,7 @@ private:
     Memory& memory_;
     Registers& regs_;
     CpuHost& host_;
+    PendingStatus status_;
     std::uint8_t attention_ = 0;
     bool stop_requested_ = false;
     std::uint64_t instructions_ = 0;

@@ -6,6 +6,7 @@
 
 #include "platform/cpu/alu.hpp"
 #include "platform/cpu/cpu.hpp"
+#include "platform/cpu/pending_status.hpp"
 #include "platform/cpu/prefixes.hpp"
 #include "platform/cpu/decimal_adjust.hpp"
 #include "platform/machine_fault.hpp"
@@ -90,27 +91,26 @@ template <std::uint8_t opcode>
 [[gnu::always_inline]] inline void Cpu::alu_instruction(std::uint64_t window, const Prefixes& prefixes,
                                                         std::uint16_t opcode_ip) {
     constexpr unsigned operation = opcode >> 3, form = opcode & 7;
-    auto& flags = regs_.flags;
     unsigned length = 1;
     if constexpr (form == 4) {
         regs_.ip = std::uint16_t(opcode_ip + 2);
-        regs_.set_al(alu::operate<std::uint8_t>(operation, flags, regs_.al(), byte_at(window, 1)));
+        regs_.set_al(operate<std::uint8_t>(operation, regs_.al(), byte_at(window, 1)));
     } else if constexpr (form == 5) {
         regs_.ip = std::uint16_t(opcode_ip + 3);
-        regs_.ax = alu::operate<std::uint16_t>(operation, flags, regs_.ax, word_at(window, 1));
+        regs_.ax = operate<std::uint16_t>(operation, regs_.ax, word_at(window, 1));
     } else {
         const Operand m = decode_modrm(window, length, prefixes);
         regs_.ip = std::uint16_t(opcode_ip + length);
         if constexpr (form == 0) {
-            const auto r = alu::operate<std::uint8_t>(operation, flags, get8(m), reg8(m.reg));
+            const auto r = operate<std::uint8_t>(operation, get8(m), reg8(m.reg));
             if constexpr (alu::writes_result(operation)) put8(m, r);
         } else if constexpr (form == 1) {
-            const auto r = alu::operate<std::uint16_t>(operation, flags, get16(m), reg16(m.reg));
+            const auto r = operate<std::uint16_t>(operation, get16(m), reg16(m.reg));
             if constexpr (alu::writes_result(operation)) put16(m, r);
         } else if constexpr (form == 2) {
-            reg8(m.reg) = alu::operate<std::uint8_t>(operation, flags, reg8(m.reg), get8(m));
+            reg8(m.reg) = operate<std::uint8_t>(operation, reg8(m.reg), get8(m));
         } else {
-            reg16(m.reg) = alu::operate<std::uint16_t>(operation, flags, reg16(m.reg), get16(m));
+            reg16(m.reg) = operate<std::uint16_t>(operation, reg16(m.reg), get16(m));
         }
     }
 }
@@ -130,7 +130,6 @@ void Cpu::execute_prefixed(std::uint64_t window) {
     const std::uint16_t opcode_ip = regs_.ip;
     const std::uint8_t opcode = byte_at(window, 0);
     unsigned length = 1;
-    auto& flags = regs_.flags;
 
     switch (opcode) {
     // The ALU instructions: operation in bits 3..5, form in bits 0..2; each
@@ -156,18 +155,18 @@ void Cpu::execute_prefixed(std::uint64_t window) {
         load_segment(opcode >> 3, pop());
         if (opcode == 0x0F) flush_prefetch();
         return;
-    case 0x27: to_next(opcode_ip, length); decimal_adjust_after_addition(regs_); return;
-    case 0x2F: to_next(opcode_ip, length); decimal_adjust_after_subtraction(regs_); return;
-    case 0x37: to_next(opcode_ip, length); ascii_adjust_after_addition(regs_); return;
-    case 0x3F: to_next(opcode_ip, length); ascii_adjust_after_subtraction(regs_); return;
+    case 0x27: to_next(opcode_ip, length); settle_flags(); decimal_adjust_after_addition(regs_); return;
+    case 0x2F: to_next(opcode_ip, length); settle_flags(); decimal_adjust_after_subtraction(regs_); return;
+    case 0x37: to_next(opcode_ip, length); settle_flags(); ascii_adjust_after_addition(regs_); return;
+    case 0x3F: to_next(opcode_ip, length); settle_flags(); ascii_adjust_after_subtraction(regs_); return;
 
     case 0x40: case 0x41: case 0x42: case 0x43: case 0x44: case 0x45: case 0x46: case 0x47:
         to_next(opcode_ip, length);
-        reg16(opcode) = alu::increment<std::uint16_t>(flags, reg16(opcode));
+        reg16(opcode) = status_.increment<std::uint16_t>(reg16(opcode), carry());
         return;
     case 0x48: case 0x49: case 0x4A: case 0x4B: case 0x4C: case 0x4D: case 0x4E: case 0x4F:
         to_next(opcode_ip, length);
-        reg16(opcode) = alu::decrement<std::uint16_t>(flags, reg16(opcode));
+        reg16(opcode) = status_.decrement<std::uint16_t>(reg16(opcode), carry());
         return;
     case 0x50: case 0x51: case 0x52: case 0x53: case 0x54: case 0x55: case 0x56: case 0x57:
         // PUSH SP pushes the value SP has after the decrement.
@@ -189,7 +188,7 @@ void Cpu::execute_prefixed(std::uint64_t window) {
     case 0x78: case 0x79: case 0x7A: case 0x7B: case 0x7C: case 0x7D: case 0x7E: case 0x7F:
         length = 2;
         to_next(opcode_ip, length);
-        if (condition(flags, opcode & 0x0F)) jump_near(std::uint16_t(regs_.ip + std::int8_t(byte_at(window, 1))));
+        if (condition(flags(), opcode & 0x0F)) jump_near(std::uint16_t(regs_.ip + std::int8_t(byte_at(window, 1))));
         return;
 
     case 0x80: case 0x81: case 0x82: case 0x83: {  // group 1: ALU operation on r/m with an immediate
@@ -198,17 +197,17 @@ void Cpu::execute_prefixed(std::uint64_t window) {
             const std::uint16_t imm = word_at(window, length);
             length += 2;
             to_next(opcode_ip, length);
-            const auto r = alu::operate<std::uint16_t>(m.reg, flags, get16(m), imm);
+            const auto r = operate<std::uint16_t>(m.reg, get16(m), imm);
             if (alu::writes_result(m.reg)) put16(m, r);
         } else if (opcode == 0x83) {
             const auto imm = std::uint16_t(std::int8_t(byte_at(window, length++)));
             to_next(opcode_ip, length);
-            const auto r = alu::operate<std::uint16_t>(m.reg, flags, get16(m), imm);
+            const auto r = operate<std::uint16_t>(m.reg, get16(m), imm);
             if (alu::writes_result(m.reg)) put16(m, r);
         } else {
             const std::uint8_t imm = byte_at(window, length++);
             to_next(opcode_ip, length);
-            const auto r = alu::operate<std::uint8_t>(m.reg, flags, get8(m), imm);
+            const auto r = operate<std::uint8_t>(m.reg, get8(m), imm);
             if (alu::writes_result(m.reg)) put8(m, r);
         }
         return;
@@ -216,7 +215,7 @@ void Cpu::execute_prefixed(std::uint64_t window) {
     case 0x84: case 0x85: {  // test r/m, reg
         const Operand m = decode_modrm(window, length, prefixes);
         to_next(opcode_ip, length);
-        by_width(opcode & 1, [&]<typename T>() { alu::logic<T>(flags, T(get<T>(m) & reg<T>(m.reg))); });
+        by_width(opcode & 1, [&]<typename T>() { status_.logic<T>(T(get<T>(m) & reg<T>(m.reg))); });
         return;
     }
     case 0x86: case 0x87: {  // xchg r/m, reg
@@ -284,15 +283,15 @@ void Cpu::execute_prefixed(std::uint64_t window) {
         jump_far(word_at(window, 3), word_at(window, 1));
         return;
     case 0x9B: to_next(opcode_ip, length); return;  // wait: no coprocessor drives TEST
-    case 0x9C: to_next(opcode_ip, length); push(flags); return;
+    case 0x9C: to_next(opcode_ip, length); push(flags()); return;
     case 0x9D: to_next(opcode_ip, length); popf(pop()); return;
     case 0x9E:
         to_next(opcode_ip, length);
-        alu::set_status(flags, flag::sign | flag::zero | flag::auxiliary | flag::parity | flag::carry,
+        alu::set_status(flags(), flag::sign | flag::zero | flag::auxiliary | flag::parity | flag::carry,
                         std::uint16_t(regs_.ah() & (flag::sign | flag::zero | flag::auxiliary | flag::parity |
                                                     flag::carry)));
         return;
-    case 0x9F: to_next(opcode_ip, length); regs_.set_ah(std::uint8_t(flags)); return;
+    case 0x9F: to_next(opcode_ip, length); regs_.set_ah(std::uint8_t(flags())); return;
 
     case 0xA0: case 0xA1: case 0xA2: case 0xA3: {  // mov between the accumulator and a direct offset
         length = 3;
@@ -314,12 +313,12 @@ void Cpu::execute_prefixed(std::uint64_t window) {
     case 0xA8:
         length = 2;
         to_next(opcode_ip, length);
-        alu::logic<std::uint8_t>(flags, std::uint8_t(regs_.al() & byte_at(window, 1)));
+        status_.logic<std::uint8_t>(std::uint8_t(regs_.al() & byte_at(window, 1)));
         return;
     case 0xA9:
         length = 3;
         to_next(opcode_ip, length);
-        alu::logic<std::uint16_t>(flags, std::uint16_t(regs_.ax & word_at(window, 1)));
+        status_.logic<std::uint16_t>(std::uint16_t(regs_.ax & word_at(window, 1)));
         return;
     case 0xB0: case 0xB1: case 0xB2: case 0xB3: case 0xB4: case 0xB5: case 0xB6: case 0xB7:
         length = 2;
@@ -367,7 +366,7 @@ void Cpu::execute_prefixed(std::uint64_t window) {
     case 0xCD: length = 2; to_next(opcode_ip, length); interrupt(byte_at(window, 1)); return;
     case 0xCE:
         to_next(opcode_ip, length);
-        if (flags & flag::overflow) interrupt(4);
+        if (flags() & flag::overflow) interrupt(4);
         return;
     case 0xCF: to_next(opcode_ip, length); iret(); return;
 
@@ -387,7 +386,7 @@ void Cpu::execute_prefixed(std::uint64_t window) {
         to_next(opcode_ip, length);
         ascii_adjust_before_division(regs_, byte_at(window, 1));
         return;
-    case 0xD6: to_next(opcode_ip, length); regs_.set_al((flags & flag::carry) ? 0xFF : 0x00); return;
+    case 0xD6: to_next(opcode_ip, length); regs_.set_al(carry() ? 0xFF : 0x00); return;
     case 0xD7:
         to_next(opcode_ip, length);
         regs_.set_al(read8(prefixes.segment_or(*this, regs_.ds), std::uint16_t(regs_.bx + regs_.al())));
@@ -402,8 +401,7 @@ void Cpu::execute_prefixed(std::uint64_t window) {
         length = 2;
         to_next(opcode_ip, length);
         regs_.cx = std::uint16_t(regs_.cx - 1);
-        const bool zf = flags & flag::zero;
-        if (regs_.cx != 0 && (opcode == 0xE2 || zf == (opcode == 0xE1)))
+        if (regs_.cx != 0 && (opcode == 0xE2 || bool(flags() & flag::zero) == (opcode == 0xE1)))
             jump_near(std::uint16_t(regs_.ip + std::int8_t(byte_at(window, 1))));
         return;
     }
@@ -417,10 +415,10 @@ void Cpu::execute_prefixed(std::uint64_t window) {
         to_next(opcode_ip, length);
         const std::uint16_t port = (opcode & 0x08) ? regs_.dx : byte_at(window, 1);
         if (opcode & 1) {
-            const std::uint8_t low = host_.port_in(port);
-            regs_.ax = std::uint16_t(low | host_.port_in(std::uint16_t(port + 1)) << 8);
+            const std::uint8_t low = host().port_in(port);
+            regs_.ax = std::uint16_t(low | host().port_in(std::uint16_t(port + 1)) << 8);
         } else {
-            regs_.set_al(host_.port_in(port));
+            regs_.set_al(host().port_in(port));
         }
         return;
     }
@@ -428,8 +426,8 @@ void Cpu::execute_prefixed(std::uint64_t window) {
         length = (opcode & 0x08) ? 1 : 2;
         to_next(opcode_ip, length);
         const std::uint16_t port = (opcode & 0x08) ? regs_.dx : byte_at(window, 1);
-        host_.port_out(port, regs_.al());
-        if (opcode & 1) host_.port_out(std::uint16_t(port + 1), regs_.ah());
+        host().port_out(port, regs_.al());
+        if (opcode & 1) host().port_out(std::uint16_t(port + 1), regs_.ah());
         return;
     }
     case 0xE8:
@@ -454,38 +452,42 @@ void Cpu::execute_prefixed(std::uint64_t window) {
         jump_near(std::uint16_t(regs_.ip + std::int8_t(byte_at(window, 1))));
         return;
 
-    case 0xF4: to_next(opcode_ip, length); host_.halt(); return;
-    case 0xF5: to_next(opcode_ip, length); flags ^= flag::carry; return;
+    case 0xF4: to_next(opcode_ip, length); host().halt(); return;
+    case 0xF5: to_next(opcode_ip, length); flags() ^= flag::carry; return;
     case 0xF6: case 0xF7: {
         const Operand m = decode_modrm(window, length, prefixes);
         group3(m, opcode & 1, prefixes, window, length);
         return;
     }
-    case 0xF8: to_next(opcode_ip, length); regs_.set_flag(flag::carry, false); return;
-    case 0xF9: to_next(opcode_ip, length); regs_.set_flag(flag::carry, true); return;
-    case 0xFA: to_next(opcode_ip, length); regs_.set_flag(flag::interrupt, false); return;
-    case 0xFB: to_next(opcode_ip, length); regs_.set_flag(flag::interrupt, true); return;
-    case 0xFC: to_next(opcode_ip, length); regs_.set_flag(flag::direction, false); return;
-    case 0xFD: to_next(opcode_ip, length); regs_.set_flag(flag::direction, true); return;
+    case 0xF8: case 0xF9: case 0xFA: case 0xFB: case 0xFC: case 0xFD: {  // clc stc cli sti cld std
+        to_next(opcode_ip, length);
+        static constexpr std::uint16_t by_pair[] = {flag::carry, flag::interrupt, flag::direction};
+        const std::uint16_t mask = by_pair[(opcode >> 1) & 3];
+        alu::set_status(flags(), mask, (opcode & 1) ? mask : 0);
+        return;
+    }
     case 0xFE: {
         if (byte_at(window, 1) == host_escape_modrm && !prefixes.any) {
             length = host_escape_size;
             to_next(opcode_ip, length);
-            host_.host_routine(word_at(window, 2));
+            host().host_routine(word_at(window, 2));
             return;
         }
         const Operand m = decode_modrm(window, length, prefixes);
-        if (m.reg > 1) undefined_opcode(regs_.cs, opcode_ip, opcode, byte_at(window, 1));
+        if (m.reg > 1) {
+            settle_flags();
+            undefined_opcode(regs_.cs, opcode_ip, opcode, byte_at(window, 1));
+        }
         to_next(opcode_ip, length);
-        put8(m, m.reg == 0 ? alu::increment<std::uint8_t>(flags, get8(m)) : alu::decrement<std::uint8_t>(flags, get8(m)));
+        put8(m, m.reg == 0 ? status_.increment<std::uint8_t>(get8(m), carry()) : status_.decrement<std::uint8_t>(get8(m), carry()));
         return;
     }
     case 0xFF: {
         const Operand m = decode_modrm(window, length, prefixes);
         to_next(opcode_ip, length);
         switch (m.reg) {
-        case 0: put16(m, alu::increment<std::uint16_t>(flags, get16(m))); return;
-        case 1: put16(m, alu::decrement<std::uint16_t>(flags, get16(m))); return;
+        case 0: put16(m, status_.increment<std::uint16_t>(get16(m), carry())); return;
+        case 1: put16(m, status_.decrement<std::uint16_t>(get16(m), carry())); return;
         case 2: {
             const std::uint16_t target = get16(m);
             push(regs_.ip);
@@ -515,6 +517,7 @@ void Cpu::execute_prefixed(std::uint64_t window) {
     default:
         break;
     }
+    settle_flags();
     undefined_opcode(regs_.cs, opcode_ip, opcode, byte_at(window, 1));
 }
 
@@ -525,7 +528,10 @@ void Cpu::execute_prefixed(std::uint64_t window) {
     execute_opcode(fetch_window(), Prefixes{});
 }
 
-void Cpu::execute() { execute_inline(); }
+void Cpu::execute() {
+    execute_inline();
+    settle_flags();
+}
 
 void Cpu::run() {
     flush_prefetch();
@@ -534,10 +540,10 @@ void Cpu::run() {
             boundary();
         execute_inline();
         if (instructions_ >= event_at_) [[unlikely]] {
-            if (take_stop()) return;
+            if (take_stop()) return settle_flags();
             if (instructions_ >= poll_at_) {
                 set_poll_interval(poll_interval_);
-                host_.poll();
+                host().poll();
             }
         }
     }

@@ -85,25 +85,25 @@ void imul_flags(std::uint16_t& flags, T high, T low, bool wide) {
 }  // namespace
 
 void Cpu::group3(const Operand& op, bool word, const Prefixes& prefixes, std::uint64_t window, unsigned length) {
-    auto& flags = regs_.flags;
     if (op.reg <= 1) {  // test r/m, imm
         const unsigned imm_at = length;
         length += word ? 2 : 1;
         regs_.ip = std::uint16_t(regs_.ip + length);
-        if (word) alu::logic<std::uint16_t>(flags, std::uint16_t(get16(op) & std::uint16_t(window >> (8 * imm_at))));
-        else alu::logic<std::uint8_t>(flags, std::uint8_t(get8(op) & std::uint8_t(window >> (8 * imm_at))));
+        if (word) status_.logic<std::uint16_t>(std::uint16_t(get16(op) & std::uint16_t(window >> (8 * imm_at))));
+        else status_.logic<std::uint8_t>(std::uint8_t(get8(op) & std::uint8_t(window >> (8 * imm_at))));
         return;
     }
     regs_.ip = std::uint16_t(regs_.ip + length);
     const bool negate = prefixes.repeat != 0;
+    auto& flags = this->flags();  // MUL, IMUL, DIV and IDIV work theirs out at once
     switch (op.reg) {
     case 2:
         if (word) put16(op, std::uint16_t(~get16(op)));
         else put8(op, std::uint8_t(~get8(op)));
         return;
     case 3:
-        if (word) put16(op, alu::sub<std::uint16_t>(flags, 0, get16(op)));
-        else put8(op, alu::sub<std::uint8_t>(flags, 0, get8(op)));
+        if (word) put16(op, status_.sub<std::uint16_t>(0, get16(op)));
+        else put8(op, status_.sub<std::uint8_t>(0, get8(op)));
         return;
     case 4: {  // mul
         if (word) {

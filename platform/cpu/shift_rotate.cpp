@@ -42,8 +42,8 @@ T shift_rotate(unsigned operation, std::uint16_t& flags, T value, unsigned count
 }  // namespace
 
 void Cpu::group2(const Operand& op, bool word, unsigned count) {
-    if (word) put16(op, shift_rotate<std::uint16_t>(op.reg, regs_.flags, get16(op), count));
-    else put8(op, shift_rotate<std::uint8_t>(op.reg, regs_.flags, get8(op), count));
+    if (word) put16(op, shift_rotate<std::uint16_t>(op.reg, flags(), get16(op), count));
+    else put8(op, shift_rotate<std::uint8_t>(op.reg, flags(), get8(op), count));
 }
 
 }  // namespace platform

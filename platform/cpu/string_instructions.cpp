@@ -21,8 +21,8 @@ bool Cpu::string_iteration(std::uint8_t opcode, std::uint16_t source_segment) {
         advance_si(), advance_di();
         return false;
     case 0xA6:  // cmps
-        if (word) alu::sub<std::uint16_t>(regs_.flags, read16(source_segment, regs_.si), read16(regs_.es, regs_.di));
-        else alu::sub<std::uint8_t>(regs_.flags, read8(source_segment, regs_.si), read8(regs_.es, regs_.di));
+        if (word) alu::sub<std::uint16_t>(flags(), read16(source_segment, regs_.si), read16(regs_.es, regs_.di));
+        else alu::sub<std::uint8_t>(flags(), read8(source_segment, regs_.si), read8(regs_.es, regs_.di));
         advance_si(), advance_di();
         return true;
     case 0xAA:  // stos
@@ -36,8 +36,8 @@ bool Cpu::string_iteration(std::uint8_t opcode, std::uint16_t source_segment) {
         advance_si();
         return false;
     default:  // scas
-        if (word) alu::sub<std::uint16_t>(regs_.flags, regs_.ax, read16(regs_.es, regs_.di));
-        else alu::sub<std::uint8_t>(regs_.flags, regs_.al(), read8(regs_.es, regs_.di));
+        if (word) alu::sub<std::uint16_t>(flags(), regs_.ax, read16(regs_.es, regs_.di));
+        else alu::sub<std::uint8_t>(flags(), regs_.al(), read8(regs_.es, regs_.di));
         advance_di();
         return true;
     }
@@ -55,8 +55,8 @@ void Cpu::string_instruction(std::uint8_t opcode, const Prefixes& prefixes, std:
     while (regs_.cx != 0) {
         const bool compares = string_iteration(opcode, source_segment);
         regs_.cx = std::uint16_t(regs_.cx - 1);
-        if (compares && bool(regs_.flags & flag::zero) != while_zero) return;
-        if (regs_.cx != 0 && (attention_ & attention::host) && host_.interrupt_waiting()) {
+        if (compares && bool(flags() & flag::zero) != while_zero) return;
+        if (regs_.cx != 0 && (attention_ & attention::host) && host().interrupt_waiting()) {
             regs_.ip = resume_ip;
             flush_prefetch();
             return;
