@@ -195,9 +195,12 @@ private:
         return value;
     }
 
-    // The decoded ModR/M byte: a register, or a memory operand at segment:offset.
+    // The decoded ModR/M byte: a register, or a memory operand at
+    // segment:offset; and how far the instruction reaches with it (its opcode,
+    // the ModR/M byte and the displacement).
     struct Operand {
         bool is_register = false;
+        std::uint8_t length = 2;
         std::uint8_t reg = 0;  // the reg field (bits 3..5)
         std::uint8_t rm = 0;   // the r/m field, the register number when is_register
         std::uint16_t segment = 0;
@@ -205,7 +208,7 @@ private:
     };
     template <std::uint8_t opcode>
     void alu_instruction(std::uint64_t window, const Prefixes& prefixes, std::uint16_t opcode_ip);
-    [[gnu::always_inline]] Operand decode_modrm(std::uint64_t window, unsigned& length, const Prefixes& prefixes);
+    [[gnu::always_inline]] Operand decode_modrm(std::uint64_t window, const Prefixes& prefixes);
     [[gnu::always_inline]] std::uint8_t get8(const Operand& op) { return op.is_register ? reg8(op.rm) : read8(op.segment, op.offset); }
     [[gnu::always_inline]] std::uint16_t get16(const Operand& op) { return op.is_register ? reg16(op.rm) : read16(op.segment, op.offset); }
     [[gnu::always_inline]] void put8(const Operand& op, std::uint8_t value) {
@@ -253,7 +256,7 @@ private:
     void divide_error() { interrupt(0); }
 
     void group2(const Operand& op, bool word, unsigned count);
-    void group3(const Operand& op, bool word, const Prefixes& prefixes, std::uint64_t window, unsigned length);
+    void group3(const Operand& op, bool word, const Prefixes& prefixes, std::uint64_t window);
     void string_instruction(std::uint8_t opcode, const Prefixes& prefixes, std::uint16_t resume_ip);
     bool string_iteration(std::uint8_t opcode, std::uint16_t source_segment);
 

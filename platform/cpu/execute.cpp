@@ -50,8 +50,8 @@ template <typename Body>
 }
 }  // namespace
 
-[[gnu::always_inline]] inline Cpu::Operand Cpu::decode_modrm(std::uint64_t window, unsigned& length, const Prefixes& prefixes) {
-    const std::uint8_t modrm = byte_at(window, length++);
+[[gnu::always_inline]] inline Cpu::Operand Cpu::decode_modrm(std::uint64_t window, const Prefixes& prefixes) {
+    const std::uint8_t modrm = byte_at(window, 1);
     Operand op;
     op.reg = std::uint8_t((modrm >> 3) & 7);
     op.rm = std::uint8_t(modrm & 7);
@@ -71,15 +71,15 @@ template <typename Body>
     std::uint16_t offset = 0;
     bool stack = form.stack;
     if (mod == 0 && op.rm == 6) {  // a direct offset
-        offset = word_at(window, length);
-        length += 2;
+        offset = word_at(window, 2);
+        op.length = 4;
         stack = false;
     } else {
         offset = std::uint16_t(reg16(form.base) + (form.index < 8 ? reg16(form.index) : 0));
         // mod 1: a signed byte, mod 2: a word
-        offset = std::uint16_t(offset + (mod == 1 ? std::uint16_t(std::int8_t(byte_at(window, length)))
-                                                  : mod == 2 ? word_at(window, length) : 0));
-        length += mod;
+        offset = std::uint16_t(offset + (mod == 1 ? std::uint16_t(std::int8_t(byte_at(window, 2)))
+                                                  : mod == 2 ? word_at(window, 2) : 0));
+        op.length = std::uint8_t(2 + mod);
     }
     op.segment = prefixes.segment_or(*this, stack ? regs_.ss : regs_.ds);
     op.offset = offset;
@@ -91,7 +91,6 @@ template <std::uint8_t opcode>
 [[gnu::always_inline]] inline void Cpu::alu_instruction(std::uint64_t window, const Prefixes& prefixes,
                                                         std::uint16_t opcode_ip) {
     constexpr unsigned operation = opcode >> 3, form = opcode & 7;
-    unsigned length = 1;
     if constexpr (form == 4) {
         regs_.ip = std::uint16_t(opcode_ip + 2);
         regs_.set_al(operate<std::uint8_t>(operation, regs_.al(), byte_at(window, 1)));
@@ -99,8 +98,8 @@ template <std::uint8_t opcode>
         regs_.ip = std::uint16_t(opcode_ip + 3);
         regs_.ax = operate<std::uint16_t>(operation, regs_.ax, word_at(window, 1));
     } else {
-        const Operand m = decode_modrm(window, length, prefixes);
-        regs_.ip = std::uint16_t(opcode_ip + length);
+        const Operand m = decode_modrm(window, prefixes);
+        to_next(opcode_ip, m.length);
         if constexpr (form == 0) {
             const auto r = operate<std::uint8_t>(operation, get8(m), reg8(m.reg));
             if constexpr (alu::writes_result(operation)) put8(m, r);
@@ -129,7 +128,6 @@ void Cpu::execute_prefixed(std::uint64_t window) {
 [[gnu::always_inline]] inline void Cpu::execute_opcode(std::uint64_t window, const Prefixes& prefixes) {
     const std::uint16_t opcode_ip = regs_.ip;
     const std::uint8_t opcode = byte_at(window, 0);
-    unsigned length = 1;
 
     switch (opcode) {
     // The ALU instructions: operation in bits 3..5, form in bits 0..2; each
@@ -147,35 +145,35 @@ void Cpu::execute_prefixed(std::uint64_t window) {
     case 0x26: case 0x2E: case 0x36: case 0x3E: case 0xF0: case 0xF1: case 0xF2: case 0xF3:
         return execute_prefixed(window);
     case 0x06: case 0x0E: case 0x16: case 0x1E:  // push sreg
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, 1);
         push(sreg(opcode >> 3));
         return;
     case 0x07: case 0x0F: case 0x17: case 0x1F:  // pop sreg (0Fh pops CS)
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, 1);
         load_segment(opcode >> 3, pop());
         if (opcode == 0x0F) flush_prefetch();
         return;
-    case 0x27: to_next(opcode_ip, length); settle_flags(); decimal_adjust_after_addition(regs_); return;
-    case 0x2F: to_next(opcode_ip, length); settle_flags(); decimal_adjust_after_subtraction(regs_); return;
-    case 0x37: to_next(opcode_ip, length); settle_flags(); ascii_adjust_after_addition(regs_); return;
-    case 0x3F: to_next(opcode_ip, length); settle_flags(); ascii_adjust_after_subtraction(regs_); return;
+    case 0x27: to_next(opcode_ip, 1); settle_flags(); decimal_adjust_after_addition(regs_); return;
+    case 0x2F: to_next(opcode_ip, 1); settle_flags(); decimal_adjust_after_subtraction(regs_); return;
+    case 0x37: to_next(opcode_ip, 1); settle_flags(); ascii_adjust_after_addition(regs_); return;
+    case 0x3F: to_next(opcode_ip, 1); settle_flags(); ascii_adjust_after_subtraction(regs_); return;
 
     case 0x40: case 0x41: case 0x42: case 0x43: case 0x44: case 0x45: case 0x46: case 0x47:
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, 1);
         reg16(opcode) = status_.increment<std::uint16_t>(reg16(opcode), carry());
         return;
     case 0x48: case 0x49: case 0x4A: case 0x4B: case 0x4C: case 0x4D: case 0x4E: case 0x4F:
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, 1);
         reg16(opcode) = status_.decrement<std::uint16_t>(reg16(opcode), carry());
         return;
     case 0x50: case 0x51: case 0x52: case 0x53: case 0x54: case 0x55: case 0x56: case 0x57:
         // PUSH SP pushes the value SP has after the decrement.
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, 1);
         regs_.sp = std::uint16_t(regs_.sp - 2);
         write16(regs_.ss, regs_.sp, reg16(opcode));
         return;
     case 0x58: case 0x59: case 0x5A: case 0x5B: case 0x5C: case 0x5D: case 0x5E: case 0x5F: {
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, 1);
         const std::uint16_t value = pop();
         reg16(opcode) = value;
         return;
@@ -186,42 +184,40 @@ void Cpu::execute_prefixed(std::uint64_t window) {
     case 0x68: case 0x69: case 0x6A: case 0x6B: case 0x6C: case 0x6D: case 0x6E: case 0x6F:
     case 0x70: case 0x71: case 0x72: case 0x73: case 0x74: case 0x75: case 0x76: case 0x77:
     case 0x78: case 0x79: case 0x7A: case 0x7B: case 0x7C: case 0x7D: case 0x7E: case 0x7F:
-        length = 2;
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, 2);
         if (condition(flags(), opcode & 0x0F)) jump_near(std::uint16_t(regs_.ip + std::int8_t(byte_at(window, 1))));
         return;
 
     case 0x80: case 0x81: case 0x82: case 0x83: {  // group 1: ALU operation on r/m with an immediate
-        const Operand m = decode_modrm(window, length, prefixes);
+        const Operand m = decode_modrm(window, prefixes);
         if (opcode == 0x81) {
-            const std::uint16_t imm = word_at(window, length);
-            length += 2;
-            to_next(opcode_ip, length);
+            const std::uint16_t imm = word_at(window, m.length);
+            to_next(opcode_ip, m.length + 2);
             const auto r = operate<std::uint16_t>(m.reg, get16(m), imm);
             if (alu::writes_result(m.reg)) put16(m, r);
         } else if (opcode == 0x83) {
-            const auto imm = std::uint16_t(std::int8_t(byte_at(window, length++)));
-            to_next(opcode_ip, length);
+            const auto imm = std::uint16_t(std::int8_t(byte_at(window, m.length)));
+            to_next(opcode_ip, m.length + 1);
             const auto r = operate<std::uint16_t>(m.reg, get16(m), imm);
             if (alu::writes_result(m.reg)) put16(m, r);
         } else {
-            const std::uint8_t imm = byte_at(window, length++);
-            to_next(opcode_ip, length);
+            const std::uint8_t imm = byte_at(window, m.length);
+            to_next(opcode_ip, m.length + 1);
             const auto r = operate<std::uint8_t>(m.reg, get8(m), imm);
             if (alu::writes_result(m.reg)) put8(m, r);
         }
         return;
     }
     case 0x84: case 0x85: {  // test r/m, reg
-        const Operand m = decode_modrm(window, length, prefixes);
-        to_next(opcode_ip, length);
-        by_width(opcode & 1, [&]<typename T>() { status_.logic<T>(T(get<T>(m) & reg<T>(m.reg))); });
+        const Operand m = decode_modrm(window, prefixes);
+        to_next(opcode_ip, m.length);
+        by_width(opcode & 1, [this, m]<typename T>() { status_.logic<T>(T(get<T>(m) & reg<T>(m.reg))); });
         return;
     }
     case 0x86: case 0x87: {  // xchg r/m, reg
-        const Operand m = decode_modrm(window, length, prefixes);
-        to_next(opcode_ip, length);
-        by_width(opcode & 1, [&]<typename T>() {
+        const Operand m = decode_modrm(window, prefixes);
+        to_next(opcode_ip, m.length);
+        by_width(opcode & 1, [this, m]<typename T>() {
             const T value = get<T>(m);
             put<T>(m, reg<T>(m.reg));
             reg<T>(m.reg) = value;
@@ -229,73 +225,71 @@ void Cpu::execute_prefixed(std::uint64_t window) {
         return;
     }
     case 0x88: case 0x89: {  // mov r/m, reg
-        const Operand m = decode_modrm(window, length, prefixes);
-        to_next(opcode_ip, length);
-        by_width(opcode & 1, [&]<typename T>() { put<T>(m, reg<T>(m.reg)); });
+        const Operand m = decode_modrm(window, prefixes);
+        to_next(opcode_ip, m.length);
+        by_width(opcode & 1, [this, m]<typename T>() { put<T>(m, reg<T>(m.reg)); });
         return;
     }
     case 0x8A: case 0x8B: {  // mov reg, r/m
-        const Operand m = decode_modrm(window, length, prefixes);
-        to_next(opcode_ip, length);
-        by_width(opcode & 1, [&]<typename T>() { reg<T>(m.reg) = get<T>(m); });
+        const Operand m = decode_modrm(window, prefixes);
+        to_next(opcode_ip, m.length);
+        by_width(opcode & 1, [this, m]<typename T>() { reg<T>(m.reg) = get<T>(m); });
         return;
     }
     case 0x8C: {  // mov r/m, sreg: the reg field's top bit is not decoded
-        const Operand m = decode_modrm(window, length, prefixes);
-        to_next(opcode_ip, length);
+        const Operand m = decode_modrm(window, prefixes);
+        to_next(opcode_ip, m.length);
         put16(m, sreg(m.reg));
         return;
     }
     case 0x8D: {  // lea: with a register operand, the last offset the address unit made
-        const Operand m = decode_modrm(window, length, prefixes);
-        to_next(opcode_ip, length);
+        const Operand m = decode_modrm(window, prefixes);
+        to_next(opcode_ip, m.length);
         reg16(m.reg) = m.is_register ? last_offset_ : m.offset;
         return;
     }
     case 0x8E: {
-        const Operand m = decode_modrm(window, length, prefixes);
-        to_next(opcode_ip, length);
+        const Operand m = decode_modrm(window, prefixes);
+        to_next(opcode_ip, m.length);
         load_segment(m.reg, get16(m));
         if ((m.reg & 3) == 1) flush_prefetch();
         return;
     }
     case 0x8F: {  // pop r/m (every reg field)
-        const Operand m = decode_modrm(window, length, prefixes);
-        to_next(opcode_ip, length);
+        const Operand m = decode_modrm(window, prefixes);
+        to_next(opcode_ip, m.length);
         put16(m, pop());
         return;
     }
 
     case 0x90: case 0x91: case 0x92: case 0x93: case 0x94: case 0x95: case 0x96: case 0x97: {
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, 1);
         const std::uint16_t value = reg16(opcode);
         reg16(opcode) = regs_.ax;
         regs_.ax = value;
         return;
     }
-    case 0x98: to_next(opcode_ip, length); regs_.ax = std::uint16_t(std::int8_t(regs_.al())); return;
-    case 0x99: to_next(opcode_ip, length); regs_.dx = (regs_.ax & 0x8000) ? 0xFFFF : 0; return;
+    case 0x98: to_next(opcode_ip, 1); regs_.ax = std::uint16_t(std::int8_t(regs_.al())); return;
+    case 0x99: to_next(opcode_ip, 1); regs_.dx = (regs_.ax & 0x8000) ? 0xFFFF : 0; return;
     case 0x9A:
-        length = 5;
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, 5);
         push(regs_.cs);
         push(regs_.ip);
         jump_far(word_at(window, 3), word_at(window, 1));
         return;
-    case 0x9B: to_next(opcode_ip, length); return;  // wait: no coprocessor drives TEST
-    case 0x9C: to_next(opcode_ip, length); push(flags()); return;
-    case 0x9D: to_next(opcode_ip, length); popf(pop()); return;
+    case 0x9B: to_next(opcode_ip, 1); return;  // wait: no coprocessor drives TEST
+    case 0x9C: to_next(opcode_ip, 1); push(flags()); return;
+    case 0x9D: to_next(opcode_ip, 1); popf(pop()); return;
     case 0x9E:
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, 1);
         alu::set_status(flags(), flag::sign | flag::zero | flag::auxiliary | flag::parity | flag::carry,
                         std::uint16_t(regs_.ah() & (flag::sign | flag::zero | flag::auxiliary | flag::parity |
                                                     flag::carry)));
         return;
-    case 0x9F: to_next(opcode_ip, length); regs_.set_ah(std::uint8_t(flags())); return;
+    case 0x9F: to_next(opcode_ip, 1); regs_.set_ah(std::uint8_t(flags())); return;
 
     case 0xA0: case 0xA1: case 0xA2: case 0xA3: {  // mov between the accumulator and a direct offset
-        length = 3;
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, 3);
         const std::uint16_t segment = prefixes.segment_or(*this, regs_.ds), offset = word_at(window, 1);
         switch (opcode) {
         case 0xA0: regs_.set_al(read8(segment, offset)); break;
@@ -306,36 +300,31 @@ void Cpu::execute_prefixed(std::uint64_t window) {
         return;
     }
     case 0xA4: case 0xA5: case 0xA6: case 0xA7: case 0xAA: case 0xAB: case 0xAC: case 0xAD: case 0xAE: case 0xAF:
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, 1);
         // Interrupted between iterations, the instruction resumes at its last prefix only.
         string_instruction(opcode, prefixes, std::uint16_t(opcode_ip - (prefixes.any ? 1 : 0)));
         return;
     case 0xA8:
-        length = 2;
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, 2);
         status_.logic<std::uint8_t>(std::uint8_t(regs_.al() & byte_at(window, 1)));
         return;
     case 0xA9:
-        length = 3;
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, 3);
         status_.logic<std::uint16_t>(std::uint16_t(regs_.ax & word_at(window, 1)));
         return;
     case 0xB0: case 0xB1: case 0xB2: case 0xB3: case 0xB4: case 0xB5: case 0xB6: case 0xB7:
-        length = 2;
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, 2);
         reg8(opcode) = byte_at(window, 1);
         return;
     case 0xB8: case 0xB9: case 0xBA: case 0xBB: case 0xBC: case 0xBD: case 0xBE: case 0xBF:
-        length = 3;
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, 3);
         reg16(opcode) = word_at(window, 1);
         return;
 
     // C0h-C3h: near returns (C0h and C1h as C2h and C3h); C8h-CBh: far returns.
     case 0xC0: case 0xC2: case 0xC1: case 0xC3: case 0xC8: case 0xCA: case 0xC9: case 0xCB: {
         const bool discards = !(opcode & 1);
-        length = discards ? 3 : 1;
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, discards ? 3 : 1);
         const std::uint16_t ip = pop();
         if (opcode & 0x08) regs_.cs = pop();
         regs_.ip = ip;
@@ -344,8 +333,8 @@ void Cpu::execute_prefixed(std::uint64_t window) {
         return;
     }
     case 0xC4: case 0xC5: {  // les, lds
-        const Operand m = decode_modrm(window, length, prefixes);
-        to_next(opcode_ip, length);
+        const Operand m = decode_modrm(window, prefixes);
+        to_next(opcode_ip, m.length);
         const std::uint16_t segment = m.is_register ? prefixes.segment_or(*this, regs_.ds) : m.segment;
         const std::uint16_t offset = m.is_register ? last_offset_ : m.offset;
         reg16(m.reg) = read16(segment, offset);
@@ -353,66 +342,59 @@ void Cpu::execute_prefixed(std::uint64_t window) {
         return;
     }
     case 0xC6: case 0xC7: {  // mov r/m, imm (every reg field)
-        const Operand m = decode_modrm(window, length, prefixes);
-        by_width(opcode & 1, [&]<typename T>() {
-            const T imm = T(window >> (8 * length));
-            length += sizeof(T);
-            to_next(opcode_ip, length);
+        const Operand m = decode_modrm(window, prefixes);
+        by_width(opcode & 1, [this, m, window, opcode_ip]<typename T>() {
+            const T imm = T(window >> (8 * m.length));
+            to_next(opcode_ip, m.length + sizeof(T));
             put<T>(m, imm);
         });
         return;
     }
-    case 0xCC: to_next(opcode_ip, length); interrupt(3); return;
-    case 0xCD: length = 2; to_next(opcode_ip, length); interrupt(byte_at(window, 1)); return;
+    case 0xCC: to_next(opcode_ip, 1); interrupt(3); return;
+    case 0xCD: to_next(opcode_ip, 2); interrupt(byte_at(window, 1)); return;
     case 0xCE:
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, 1);
         if (flags() & flag::overflow) interrupt(4);
         return;
-    case 0xCF: to_next(opcode_ip, length); iret(); return;
+    case 0xCF: to_next(opcode_ip, 1); iret(); return;
 
     case 0xD0: case 0xD1: case 0xD2: case 0xD3: {
-        const Operand m = decode_modrm(window, length, prefixes);
-        to_next(opcode_ip, length);
+        const Operand m = decode_modrm(window, prefixes);
+        to_next(opcode_ip, m.length);
         group2(m, opcode & 1, (opcode & 2) ? regs_.cl() : 1);
         return;
     }
     case 0xD4:
-        length = 2;
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, 2);
         if (!ascii_adjust_after_multiply(regs_, byte_at(window, 1))) divide_error();
         return;
     case 0xD5:
-        length = 2;
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, 2);
         ascii_adjust_before_division(regs_, byte_at(window, 1));
         return;
-    case 0xD6: to_next(opcode_ip, length); regs_.set_al(carry() ? 0xFF : 0x00); return;
+    case 0xD6: to_next(opcode_ip, 1); regs_.set_al(carry() ? 0xFF : 0x00); return;
     case 0xD7:
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, 1);
         regs_.set_al(read8(prefixes.segment_or(*this, regs_.ds), std::uint16_t(regs_.bx + regs_.al())));
         return;
     case 0xD8: case 0xD9: case 0xDA: case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF:
         // A coprocessor instruction: the address is computed for a coprocessor that is not there.
-        decode_modrm(window, length, prefixes);
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, decode_modrm(window, prefixes).length);
         return;
 
     case 0xE0: case 0xE1: case 0xE2: {  // loopnz, loopz, loop
-        length = 2;
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, 2);
         regs_.cx = std::uint16_t(regs_.cx - 1);
         if (regs_.cx != 0 && (opcode == 0xE2 || bool(flags() & flag::zero) == (opcode == 0xE1)))
             jump_near(std::uint16_t(regs_.ip + std::int8_t(byte_at(window, 1))));
         return;
     }
     case 0xE3:
-        length = 2;
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, 2);
         if (regs_.cx == 0) jump_near(std::uint16_t(regs_.ip + std::int8_t(byte_at(window, 1))));
         return;
     case 0xE4: case 0xE5: case 0xEC: case 0xED: {
-        length = (opcode & 0x08) ? 1 : 2;
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, (opcode & 0x08) ? 1 : 2);
         const std::uint16_t port = (opcode & 0x08) ? regs_.dx : byte_at(window, 1);
         if (opcode & 1) {
             const std::uint8_t low = host().port_in(port);
@@ -423,44 +405,39 @@ void Cpu::execute_prefixed(std::uint64_t window) {
         return;
     }
     case 0xE6: case 0xE7: case 0xEE: case 0xEF: {
-        length = (opcode & 0x08) ? 1 : 2;
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, (opcode & 0x08) ? 1 : 2);
         const std::uint16_t port = (opcode & 0x08) ? regs_.dx : byte_at(window, 1);
         host().port_out(port, regs_.al());
         if (opcode & 1) host().port_out(std::uint16_t(port + 1), regs_.ah());
         return;
     }
     case 0xE8:
-        length = 3;
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, 3);
         push(regs_.ip);
         jump_near(std::uint16_t(regs_.ip + word_at(window, 1)));
         return;
     case 0xE9:
-        length = 3;
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, 3);
         jump_near(std::uint16_t(regs_.ip + word_at(window, 1)));
         return;
     case 0xEA:
-        length = 5;
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, 5);
         jump_far(word_at(window, 3), word_at(window, 1));
         return;
     case 0xEB:
-        length = 2;
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, 2);
         jump_near(std::uint16_t(regs_.ip + std::int8_t(byte_at(window, 1))));
         return;
 
-    case 0xF4: to_next(opcode_ip, length); host().halt(); return;
-    case 0xF5: to_next(opcode_ip, length); flags() ^= flag::carry; return;
+    case 0xF4: to_next(opcode_ip, 1); host().halt(); return;
+    case 0xF5: to_next(opcode_ip, 1); flags() ^= flag::carry; return;
     case 0xF6: case 0xF7: {
-        const Operand m = decode_modrm(window, length, prefixes);
-        group3(m, opcode & 1, prefixes, window, length);
+        const Operand m = decode_modrm(window, prefixes);
+        group3(m, opcode & 1, prefixes, window);
         return;
     }
     case 0xF8: case 0xF9: case 0xFA: case 0xFB: case 0xFC: case 0xFD: {  // clc stc cli sti cld std
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, 1);
         static constexpr std::uint16_t by_pair[] = {flag::carry, flag::interrupt, flag::direction};
         const std::uint16_t mask = by_pair[(opcode >> 1) & 3];
         alu::set_status(flags(), mask, (opcode & 1) ? mask : 0);
@@ -468,23 +445,22 @@ void Cpu::execute_prefixed(std::uint64_t window) {
     }
     case 0xFE: {
         if (byte_at(window, 1) == host_escape_modrm && !prefixes.any) {
-            length = host_escape_size;
-            to_next(opcode_ip, length);
+            to_next(opcode_ip, host_escape_size);
             host().host_routine(word_at(window, 2));
             return;
         }
-        const Operand m = decode_modrm(window, length, prefixes);
+        const Operand m = decode_modrm(window, prefixes);
         if (m.reg > 1) {
             settle_flags();
             undefined_opcode(regs_.cs, opcode_ip, opcode, byte_at(window, 1));
         }
-        to_next(opcode_ip, length);
+        to_next(opcode_ip, m.length);
         put8(m, m.reg == 0 ? status_.increment<std::uint8_t>(get8(m), carry()) : status_.decrement<std::uint8_t>(get8(m), carry()));
         return;
     }
     case 0xFF: {
-        const Operand m = decode_modrm(window, length, prefixes);
-        to_next(opcode_ip, length);
+        const Operand m = decode_modrm(window, prefixes);
+        to_next(opcode_ip, m.length);
         switch (m.reg) {
         case 0: put16(m, status_.increment<std::uint16_t>(get16(m), carry())); return;
         case 1: put16(m, status_.decrement<std::uint16_t>(get16(m), carry())); return;
@@ -524,8 +500,10 @@ void Cpu::execute_prefixed(std::uint64_t window) {
 // The loop and the single instruction share one body, inlined into each:
 // a call per instruction would cost more than most instructions do.
 [[gnu::always_inline]] inline void Cpu::execute_inline() {
+    // (Prefixes that stand still: a local would be stored for every instruction.)
+    static constexpr Prefixes none;
     ++instructions_;
-    execute_opcode(fetch_window(), Prefixes{});
+    execute_opcode(fetch_window(), none);
 }
 
 void Cpu::execute() {

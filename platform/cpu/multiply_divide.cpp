@@ -84,16 +84,14 @@ void imul_flags(std::uint16_t& flags, T high, T low, bool wide) {
 }
 }  // namespace
 
-void Cpu::group3(const Operand& op, bool word, const Prefixes& prefixes, std::uint64_t window, unsigned length) {
+void Cpu::group3(const Operand& op, bool word, const Prefixes& prefixes, std::uint64_t window) {
     if (op.reg <= 1) {  // test r/m, imm
-        const unsigned imm_at = length;
-        length += word ? 2 : 1;
-        regs_.ip = std::uint16_t(regs_.ip + length);
-        if (word) status_.logic<std::uint16_t>(std::uint16_t(get16(op) & std::uint16_t(window >> (8 * imm_at))));
-        else status_.logic<std::uint8_t>(std::uint8_t(get8(op) & std::uint8_t(window >> (8 * imm_at))));
+        regs_.ip = std::uint16_t(regs_.ip + op.length + (word ? 2 : 1));
+        if (word) status_.logic<std::uint16_t>(std::uint16_t(get16(op) & std::uint16_t(window >> (8 * op.length))));
+        else status_.logic<std::uint8_t>(std::uint8_t(get8(op) & std::uint8_t(window >> (8 * op.length))));
         return;
     }
-    regs_.ip = std::uint16_t(regs_.ip + length);
+    regs_.ip = std::uint16_t(regs_.ip + op.length);
     const bool negate = prefixes.repeat != 0;
     auto& flags = this->flags();  // MUL, IMUL, DIV and IDIV work theirs out at once
     switch (op.reg) {
