@@ -25,7 +25,7 @@ void Cpu::boundary() {
             clear_attention(attention::trap_armed);
             interrupt(1);  // clears TF: the handler runs untraced, its IRET sets TF again
         } else {
-            attention_ |= attention::trap_armed;
+            raise_attention(attention::trap_armed);
         }
     }
     if (attention_ & attention::host) host().at_boundary();
@@ -33,7 +33,7 @@ void Cpu::boundary() {
 
 void Cpu::load_segment(unsigned n, std::uint16_t value) {
     sreg(n) = value;
-    attention_ |= attention::shadow;
+    raise_attention(attention::shadow);
 }
 
 void Cpu::popf(std::uint16_t value) {
@@ -78,7 +78,7 @@ void Cpu::keep_prefetched(std::uint32_t address, std::uint32_t distance, unsigne
         queue_bytes_[at] = memory_.read8((address + k) & address_mask);
         queue_stale_ = std::uint8_t(queue_stale_ | (1u << at));
     }
-    if (queue_stale_) attention_ |= attention::queue;
+    if (queue_stale_) raise_attention(attention::queue);
 }
 
 }  // namespace platform

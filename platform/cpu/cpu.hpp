@@ -57,14 +57,14 @@ public:
     bool take_stop() {
         const bool stop = stop_requested_;
         stop_requested_ = false;
-        event_at_ = poll_at_;
+        schedule_event();
         return stop;
     }
     // Every `instructions` instructions the host's poll() runs (0: never).
     void set_poll_interval(std::uint64_t instructions) {
         poll_interval_ = instructions;
         poll_at_ = instructions ? instructions_ + instructions : ~std::uint64_t(0);
-        if (!stop_requested_) event_at_ = poll_at_;
+        schedule_event();
     }
     // One turn of run(): the boundary before an instruction (which may enter
     // an interrupt handler), then the instruction with its prefixes.
@@ -103,7 +103,7 @@ public:
     void flush_prefetch() { clear_attention(attention::queue); }
     // After host code wrote FLAGS: the trap flag is watched from now on.
     void flags_changed() {
-        if (regs_.flags & flag::trap) attention_ |= attention::trap_watch;
+        if (regs_.flags & flag::trap) raise_attention(attention::trap_watch);
     }
 
 private:
@@ -114,10 +114,17 @@ private:
         static constexpr std::uint8_t shadow = 8;      // a segment register was loaded: nothing comes in now
         static constexpr std::uint8_t queue = 16;      // prefetched bytes differ from memory
     };
+    void raise_attention(std::uint8_t bit) {
+        attention_ |= bit;
+        event_at_ = 0;
+    }
     void set_attention(std::uint8_t bit, bool on) {
-        attention_ = std::uint8_t(on ? attention_ | bit : attention_ & ~bit);
+        if (on) raise_attention(bit);
+        else clear_attention(bit);
     }
     void clear_attention(std::uint8_t bit) { attention_ = std::uint8_t(attention_ & ~bit); }
+    // When run() is to look up next (see event_at_).
+    void schedule_event() { event_at_ = (stop_requested_ || attention_) ? 0 : poll_at_; }
 
     // FLAGS with the pending status worked in, for what reads or writes it as
     // a whole.  Whoever looks at the registers from outside sees it so too:
@@ -272,7 +279,8 @@ private:
     std::uint64_t poll_interval_ = 0;
     std::uint64_t poll_at_ = ~std::uint64_t(0);
     // When run() next looks up from the instructions: the next poll, or at
-    // once when a stop is pending (one test after each instruction for both).
+    // once when a stop is pending or the boundary has work (one test after
+    // each instruction for all three).
     std::uint64_t event_at_ = ~std::uint64_t(0);
     // The last offset the address unit computed: what LEA, LES, LDS and the
     // far CALL and JMP through memory take when given a register instead.

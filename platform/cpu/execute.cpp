@@ -513,9 +513,9 @@ void Cpu::execute() {
 
 void Cpu::run() {
     flush_prefetch();
+    if (attention_) boundary();
+    schedule_event();
     for (;;) {
-        if (attention_) [[unlikely]]
-            boundary();
         execute_inline();
         if (instructions_ >= event_at_) [[unlikely]] {
             if (take_stop()) return settle_flags();
@@ -523,6 +523,8 @@ void Cpu::run() {
                 set_poll_interval(poll_interval_);
                 host().poll();
             }
+            if (attention_) boundary();
+            schedule_event();
         }
     }
 }
