@@ -67,7 +67,8 @@ std::vector<Instruction> with_memory_operand(Input& in, std::uint8_t opcode, std
         const std::uint16_t offset = in.word() & 0x0FFF;
         i.bytes.push_back(std::uint8_t(offset)), i.bytes.push_back(std::uint8_t(offset >> 8));
     } else if (mod == 1) {
-        i.bytes.push_back(in.byte());
+        // not negative: a masked register below it would reach offset FFFFh
+        i.bytes.push_back(in.byte() & 0x7F);
     } else if (mod == 2) {
         const std::uint16_t disp = in.word() & 0x0FFF;
         i.bytes.push_back(std::uint8_t(disp)), i.bytes.push_back(std::uint8_t(disp >> 8));
