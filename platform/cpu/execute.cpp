@@ -2,6 +2,7 @@
 // as one window of eight bytes at the opcode (no 8086 instruction is longer
 // without its prefixes); IP moves behind the instruction before it acts, so
 // that pushed return addresses and the prefetch queue see the next one.
+#include <array>
 #include <cstdio>
 
 #include "platform/cpu/alu.hpp"
@@ -50,38 +51,65 @@ template <typename Body>
 }
 }  // namespace
 
+namespace {
+// What each of the 256 ModR/M bytes says, worked out once: the fields, the
+// registers its address adds up (masked out when it has none), its
+// displacement, and whether BP makes SS the segment.
+struct ModrmForm {
+    std::uint8_t reg = 0, rm = 0;
+    std::uint8_t length = 2;  // the opcode, the ModR/M byte and the displacement
+    bool is_register = false;
+    std::uint8_t base = 0, index = 0;
+    std::uint16_t base_mask = 0, index_mask = 0, displacement_mask = 0;
+    bool byte_displacement = false;  // a signed byte rather than a word
+    bool stack = false;
+};
+constexpr std::array<ModrmForm, 256> modrm_forms = [] {
+    // by r/m: the base and index registers (8: none), and whether SS is the segment
+    constexpr std::uint8_t bases[8] = {3, 3, 5, 5, 6, 7, 5, 3}, indexes[8] = {6, 7, 6, 7, 8, 8, 8, 8};
+    std::array<ModrmForm, 256> table{};
+    for (unsigned modrm = 0; modrm < 256; ++modrm) {
+        ModrmForm& f = table[modrm];
+        const unsigned mod = modrm >> 6, rm = modrm & 7;
+        f.reg = std::uint8_t((modrm >> 3) & 7);
+        f.rm = std::uint8_t(rm);
+        if (mod == 3) {
+            f.is_register = true;
+            continue;
+        }
+        if (mod == 0 && rm == 6) {  // a direct offset
+            f.length = 4;
+            f.displacement_mask = 0xFFFF;
+            continue;
+        }
+        f.base = bases[rm];
+        f.base_mask = 0xFFFF;
+        f.index = indexes[rm] & 7;
+        f.index_mask = indexes[rm] < 8 ? 0xFFFF : 0;
+        f.stack = bases[rm] == 5;
+        f.length = std::uint8_t(2 + mod);
+        f.displacement_mask = mod ? 0xFFFF : 0;
+        f.byte_displacement = mod == 1;
+    }
+    return table;
+}();
+}  // namespace
+
 [[gnu::always_inline]] inline Cpu::Operand Cpu::decode_modrm(std::uint64_t window, const Prefixes& prefixes) {
-    const std::uint8_t modrm = byte_at(window, 1);
+    const ModrmForm& form = modrm_forms[byte_at(window, 1)];
     Operand op;
-    op.reg = std::uint8_t((modrm >> 3) & 7);
-    op.rm = std::uint8_t(modrm & 7);
-    const unsigned mod = modrm >> 6;
-    if (mod == 3) {
+    op.reg = form.reg;
+    op.rm = form.rm;
+    op.length = form.length;
+    if (form.is_register) {
         op.is_register = true;
         return op;
     }
-    // The registers each r/m adds up (8: none), and whether BP makes SS the segment.
-    struct AddressForm {
-        std::uint8_t base, index;
-        bool stack;
-    };
-    static constexpr AddressForm forms[8] = {{3, 6, false}, {3, 7, false}, {5, 6, true}, {5, 7, true},
-                                             {6, 8, false}, {7, 8, false}, {5, 8, true}, {3, 8, false}};
-    const AddressForm form = forms[op.rm];
-    std::uint16_t offset = 0;
-    bool stack = form.stack;
-    if (mod == 0 && op.rm == 6) {  // a direct offset
-        offset = word_at(window, 2);
-        op.length = 4;
-        stack = false;
-    } else {
-        offset = std::uint16_t(reg16(form.base) + (form.index < 8 ? reg16(form.index) : 0));
-        // mod 1: a signed byte, mod 2: a word
-        offset = std::uint16_t(offset + (mod == 1 ? std::uint16_t(std::int8_t(byte_at(window, 2)))
-                                                  : mod == 2 ? word_at(window, 2) : 0));
-        op.length = std::uint8_t(2 + mod);
-    }
-    op.segment = prefixes.segment_or(*this, stack ? regs_.ss : regs_.ds);
+    std::uint16_t displacement = word_at(window, 2);
+    if (form.byte_displacement) displacement = std::uint16_t(std::int8_t(displacement));
+    const auto offset = std::uint16_t((reg16(form.base) & form.base_mask) + (reg16(form.index) & form.index_mask) +
+                                      (displacement & form.displacement_mask));
+    op.segment = prefixes.segment_or(*this, form.stack ? regs_.ss : regs_.ds);
     op.offset = offset;
     last_offset_ = offset;
     return op;
