@@ -54,8 +54,9 @@ template <typename Body>
 namespace {
 // What each of the 256 ModR/M bytes says, worked out once: the fields, the
 // registers its address adds up (masked out when it has none), its
-// displacement, and whether BP makes SS the segment.
-struct ModrmForm {
+// displacement, and whether BP makes SS the segment.  (Sixteen bytes each:
+// an entry is found with one shift.)
+struct alignas(16) ModrmForm {
     std::uint8_t reg = 0, rm = 0;
     std::uint8_t length = 2;  // the opcode, the ModR/M byte and the displacement
     bool is_register = false;
