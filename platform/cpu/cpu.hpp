@@ -215,6 +215,8 @@ private:
     };
     template <std::uint8_t opcode>
     void alu_instruction(std::uint64_t window, const Prefixes& prefixes, std::uint16_t opcode_ip);
+    template <std::uint8_t opcode>
+    void return_instruction(std::uint64_t window);
     [[gnu::always_inline]] Operand decode_modrm(std::uint64_t window, const Prefixes& prefixes);
     [[gnu::always_inline]] std::uint8_t get8(const Operand& op) { return op.is_register ? reg8(op.rm) : read8(op.segment, op.offset); }
     [[gnu::always_inline]] std::uint16_t get16(const Operand& op) { return op.is_register ? reg16(op.rm) : read16(op.segment, op.offset); }

@@ -143,6 +143,17 @@ template <std::uint8_t opcode>
     }
 }
 
+// RET and RETF, with the immediate word (C2h, CAh) of stack they discard.
+template <std::uint8_t opcode>
+[[gnu::always_inline]] inline void Cpu::return_instruction(std::uint64_t window) {
+    constexpr bool far = opcode & 0x08, discards = !(opcode & 1);
+    const std::uint16_t ip = pop();
+    if constexpr (far) regs_.cs = pop();
+    regs_.ip = ip;
+    if constexpr (discards) regs_.sp = std::uint16_t(regs_.sp + word_at(window, 1));
+    flush_prefetch();
+}
+
 // An instruction behind its prefixes: they are taken one by one, then the
 // instruction sees them (the common unprefixed instruction never looks).
 void Cpu::execute_prefixed(std::uint64_t window) {
@@ -351,16 +362,10 @@ void Cpu::execute_prefixed(std::uint64_t window) {
         return;
 
     // C0h-C3h: near returns (C0h and C1h as C2h and C3h); C8h-CBh: far returns.
-    case 0xC0: case 0xC2: case 0xC1: case 0xC3: case 0xC8: case 0xCA: case 0xC9: case 0xCB: {
-        const bool discards = !(opcode & 1);
-        to_next(opcode_ip, discards ? 3 : 1);
-        const std::uint16_t ip = pop();
-        if (opcode & 0x08) regs_.cs = pop();
-        regs_.ip = ip;
-        if (discards) regs_.sp = std::uint16_t(regs_.sp + word_at(window, 1));
-        flush_prefetch();
-        return;
-    }
+    case 0xC0: case 0xC2: return return_instruction<0xC2>(window);
+    case 0xC1: case 0xC3: return return_instruction<0xC3>(window);
+    case 0xC8: case 0xCA: return return_instruction<0xCA>(window);
+    case 0xC9: case 0xCB: return return_instruction<0xCB>(window);
     case 0xC4: case 0xC5: {  // les, lds
         const Operand m = decode_modrm(window, prefixes);
         to_next(opcode_ip, m.length);

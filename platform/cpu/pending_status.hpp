@@ -25,7 +25,9 @@ public:
     // AND, OR, XOR and TEST clear CF, OF and AF.
     template <typename T>
     [[gnu::always_inline]] T logic(T result) {
-        return record<T>(Kind::logic, 0, 0, result);
+        kind_ = kind_of<T>(Kind::logic);  // (the operands are not looked at)
+        wide_ = result;
+        return result;
     }
     // INC and DEC keep CF: it stands where the sum's carry would.
     template <typename T>
@@ -52,8 +54,12 @@ private:
     // The operation, and in the low bit whether it was on words.
     enum class Kind : std::uint8_t { none = 0, add = 2, sub = 4, logic = 6 };
     template <typename T>
+    static constexpr Kind kind_of(Kind kind) {
+        return Kind(unsigned(kind) | (sizeof(T) == 2));
+    }
+    template <typename T>
     [[gnu::always_inline]] T record(Kind kind, unsigned a, unsigned b, unsigned wide) {
-        kind_ = Kind(unsigned(kind) | (sizeof(T) == 2));
+        kind_ = kind_of<T>(kind);
         a_ = a, b_ = b, wide_ = wide;
         return T(wide);
     }
