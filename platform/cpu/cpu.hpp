@@ -179,18 +179,22 @@ private:
         return memory_.read16(segment, offset);
     }
     void write8(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
-        note_store(linear(segment, offset), 1);
+        note_store(segment, offset, 1);
         memory_.write8(segment, offset, value);
     }
     void write16(std::uint16_t segment, std::uint16_t offset, std::uint16_t value) {
-        note_store(linear(segment, offset), 2);
+        note_store(segment, offset, 2);
         memory_.write16(segment, offset, value);
     }
-    void note_store(std::uint32_t address, unsigned size) {
-        // The queue holds the four bytes behind the instruction (IP is there now).
-        const std::uint32_t distance = (address - linear(regs_.cs, regs_.ip)) & address_mask;
+    void note_store(std::uint16_t segment, std::uint16_t offset, unsigned size) {
+        // The queue holds the four bytes behind the instruction (IP is there
+        // now).  The addresses are summed as Memory sums them, unwrapped, so
+        // that the store's own sum is shared; the distance wraps at 1 MiB.
+        const std::size_t at = (std::size_t(segment) << 4) + offset;
+        const std::size_t code = (std::size_t(regs_.cs) << 4) + regs_.ip;
+        const std::uint32_t distance = std::uint32_t(at - code) & address_mask;
         if (distance < queue_size || (size == 2 && distance == address_mask)) [[unlikely]]
-            keep_prefetched(address, distance, size);
+            keep_prefetched(std::uint32_t(at) & address_mask, distance, size);
     }
     void push(std::uint16_t value) {
         regs_.sp = std::uint16_t(regs_.sp - 2);
