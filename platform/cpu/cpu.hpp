@@ -146,7 +146,7 @@ private:
     }
     void boundary();
     struct Prefixes;
-    void execute_inline();
+    void execute_inline(std::uint64_t window);
     [[gnu::always_inline]] void execute_opcode(std::uint64_t window, const Prefixes& prefixes);
     [[gnu::noinline]] void execute_prefixed(std::uint64_t window);
 

@@ -533,15 +533,15 @@ void Cpu::execute_prefixed(std::uint64_t window) {
 
 // The loop and the single instruction share one body, inlined into each:
 // a call per instruction would cost more than most instructions do.
-[[gnu::always_inline]] inline void Cpu::execute_inline() {
+[[gnu::always_inline]] inline void Cpu::execute_inline(std::uint64_t window) {
     // (Prefixes that stand still: a local would be stored for every instruction.)
     static constexpr Prefixes none;
     ++instructions_;
-    execute_opcode(fetch_window(), none);
+    execute_opcode(window, none);
 }
 
 void Cpu::execute() {
-    execute_inline();
+    execute_inline(fetch_window());
     settle_flags();
 }
 
@@ -550,8 +550,12 @@ void Cpu::run() {
     if (attention_) boundary();
     schedule_event();
     for (;;) {
-        execute_inline();
-        if (instructions_ >= event_at_) [[unlikely]] {
+        // Memory holds the bytes the queue would: prefetched bytes that a
+        // store has changed raise attention, and the look-up below then
+        // executes the instructions that see them, one by one, through the
+        // queue.
+        execute_inline(memory_.read64(regs_.cs, regs_.ip));
+        while (instructions_ >= event_at_) [[unlikely]] {
             if (take_stop()) return settle_flags();
             if (instructions_ >= poll_at_) {
                 set_poll_interval(poll_interval_);
@@ -559,6 +563,8 @@ void Cpu::run() {
             }
             if (attention_) boundary();
             schedule_event();
+            if (!(attention_ & attention::queue)) break;
+            execute();
         }
     }
 }

@@ -74,20 +74,30 @@ TEST_F(Core, AStoreIntoTheFourPrefetchedBytesReachesMemoryButNotTheQueue) {
         std::uint16_t target;  // where the store lands; the instruction behind it ends at 0105h
         bool executed_new;
     };
-    for (const Case c : {Case{0x0105, false}, Case{0x0108, false}, Case{0x0109, true}}) {
-        SCOPED_TRACE(c.target);
-        regs.ip = 0x0100;
-        regs.ax = 0;
-        // mov byte [target], 40h (inc ax); then NOPs to 010Fh
-        code(0x0100, {0xC6, 0x06, std::uint8_t(c.target), std::uint8_t(c.target >> 8), 0x40});
-        for (std::uint16_t at = 0x0105; at < 0x0110; ++at) code(at, {0x90});
-        while (regs.ip < 0x0110) cpu.step();
-        EXPECT_EQ(byte(c.target), 0x40);
-        EXPECT_EQ(regs.ax, c.executed_new ? 1 : 0);
-        // Run again: the stored byte is fetched from memory now.
-        regs.ip = 0x0105;
-        while (regs.ip < 0x0110) cpu.step();
-        EXPECT_EQ(regs.ax, c.executed_new ? 2 : 1);
+    // Step by step, and in run() (which fetches past the queue until a store
+    // reaches it), up to the stop escape at 0110h.
+    host.stop_id = 0;
+    code(0x0110, {0xFE, 0x38, 0x00, 0x00});
+    const auto execute_to_the_stop = [&](bool in_run) {
+        if (in_run) cpu.run();
+        else while (regs.ip < 0x0110) cpu.step();
+    };
+    for (const bool in_run : {false, true}) {
+        for (const Case c : {Case{0x0105, false}, Case{0x0108, false}, Case{0x0109, true}}) {
+            SCOPED_TRACE(testing::Message() << c.target << (in_run ? " in run()" : " stepped"));
+            regs.ip = 0x0100;
+            regs.ax = 0;
+            // mov byte [target], 40h (inc ax); then NOPs to 010Fh
+            code(0x0100, {0xC6, 0x06, std::uint8_t(c.target), std::uint8_t(c.target >> 8), 0x40});
+            for (std::uint16_t at = 0x0105; at < 0x0110; ++at) code(at, {0x90});
+            execute_to_the_stop(in_run);
+            EXPECT_EQ(byte(c.target), 0x40);
+            EXPECT_EQ(regs.ax, c.executed_new ? 1 : 0);
+            // Again: the stored byte is fetched from memory now.
+            regs.ip = 0x0105;
+            execute_to_the_stop(in_run);
+            EXPECT_EQ(regs.ax, c.executed_new ? 2 : 1);
+        }
     }
 }
 
