@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "screen_program.hpp"
+#include "support/interrupt_hook.hpp"
 
 using namespace console_test;
 
@@ -72,21 +73,11 @@ TEST(TextPrint, HooksOnDosAndTheVideoBiosSeeEveryCallAndChangeNothingElse) {
             auto& m = b.machine();
             basic::cls(b);
             const platform::FarPtr dos = m.vector(0x21), video = m.vector(0x10);
-            // each hook looks at the call and goes on into the handler it replaced: jmp far
-            const auto jump_to = [](platform::FarPtr to) {
-                return std::vector<std::uint8_t>{0xEA, std::uint8_t(to.offset), std::uint8_t(to.offset >> 8),
-                                                 std::uint8_t(to.segment), std::uint8_t(to.segment >> 8)};
-            };
             if (hooked) {
-                m.set_vector(0x21, m.add_rom_routine(
-                                       0x00FC, "test DOS hook",
-                                       [&](platform::Machine& h) {
-                                           if (h.regs().ah() == 0x02) outcome.hooked_output += char(h.regs().dl());
-                                       },
-                                       jump_to(dos)));
-                m.set_vector(0x10, m.add_rom_routine(
-                                       0x00FD, "test video hook",
-                                       [&](platform::Machine&) { ++outcome.hooked_video_calls; }, jump_to(video)));
+                test_support::hook_interrupt(m, 0x21, 0x00FC, [&](platform::Machine& h) {
+                    if (h.regs().ah() == 0x02) outcome.hooked_output += char(h.regs().dl());
+                });
+                test_support::hook_interrupt(m, 0x10, 0x00FD, [&](platform::Machine&) { ++outcome.hooked_video_calls; });
             }
             m.memory().fill(m.regs().ss, std::uint16_t(m.regs().sp - 32), 32, 0xAA);
             basic::locate(b, 3, 7);
@@ -117,10 +108,7 @@ TEST(TextPrint, HooksOnDosAndTheVideoBiosSeeEveryCallAndChangeNothingElse) {
     EXPECT_EQ(direct.below_stack, hooked.below_stack);
     EXPECT_EQ(direct.row, hooked.row);
     EXPECT_EQ(direct.column, hooked.column);
-    const auto words = [](const platform::Registers& r) {
-        return std::vector<std::uint16_t>{r.ax, r.bx, r.cx, r.dx, r.si, r.di, r.bp, r.sp,
-                                          r.cs, r.ds, r.es, r.ss, r.ip, r.flags};
-    };
-    EXPECT_EQ(words(direct.regs_after_print), words(hooked.regs_after_print));
-    EXPECT_EQ(words(direct.regs), words(hooked.regs));
+    using test_support::register_words;
+    EXPECT_EQ(register_words(direct.regs_after_print), register_words(hooked.regs_after_print));
+    EXPECT_EQ(register_words(direct.regs), register_words(hooked.regs));
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform_dos/dos_client.hpp"
+#include "support/interrupt_hook.hpp"
 
 using platform::Machine;
 
@@ -21,7 +22,7 @@ Outcome outcome_of(Machine& machine) {
     for (int row = 0; row < 8; ++row)
         for (int column = 0; column < 40; ++column) o.screen += char(machine.text_console().char_at(row, column));
     const auto& r = machine.regs();
-    o.registers = {r.ax, r.bx, r.cx, r.dx, r.si, r.di, r.bp, r.sp, r.cs, r.ds, r.es, r.ss, r.ip, r.flags};
+    o.registers = test_support::register_words(r);
     o.below_stack.resize(16);
     machine.memory().read_block(r.ss, std::uint16_t(r.sp - 16), o.below_stack);
     return o;
@@ -71,7 +72,7 @@ TEST(DosConsoleOutput, AHookedVectorOrAPendingInterruptRefusesTheRun) {
     {
         Machine machine;
         prepare(machine);
-        machine.set_vector(0x21, machine.add_rom_routine(0x00FC, "test hook", [](Machine&) {}));
+        test_support::hook_interrupt(machine, 0x21, 0x00FC, [](Machine&) {});
         EXPECT_FALSE(machine.dos().console_output_in_place(text)) << "a program's handler sees every call";
         EXPECT_TRUE(machine.transcript().empty());
     }
