@@ -158,8 +158,8 @@ public:
                            std::span<const std::uint8_t> tail = iret_tail);
 
     // Console output through DOS reaches here: kept in the transcript (the
-    // older half dropped when it outgrows its bound) and handed to every
-    // listener (the text screen, a front end).
+    // older half dropped when it outgrows its bound), written on the text
+    // screen and handed to every listener (a front end).
     void console_output(std::uint8_t character);
     const std::vector<std::uint8_t>& transcript() const { return transcript_; }
     void add_console_listener(std::function<void(std::uint8_t)> listener) {
