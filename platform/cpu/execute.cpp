@@ -36,7 +36,9 @@ bool condition(std::uint16_t flags, unsigned code) {
     return (code & 1) ? !holds : holds;
 }
 
-// Runs `body` for bytes or words, as the instruction's w bit says.
+// Runs `body` for bytes or words, as the instruction's w bit says.  (Bodies
+// capture the operand by value: one captured by reference is kept in memory
+// for every instruction.)
 template <typename Body>
 [[gnu::always_inline]] inline void by_width(bool word, Body&& body) {
     if (word) body.template operator()<std::uint16_t>();
