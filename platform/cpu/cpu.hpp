@@ -200,6 +200,11 @@ private:
         regs_.sp = std::uint16_t(regs_.sp - 2);
         write16(regs_.ss, regs_.sp, value);
     }
+    // A CALL's pushes: its jump empties the queue, so they need not be looked at.
+    void push_before_jump(std::uint16_t value) {
+        regs_.sp = std::uint16_t(regs_.sp - 2);
+        memory_.write16(regs_.ss, regs_.sp, value);
+    }
     std::uint16_t pop() {
         const std::uint16_t value = read16(regs_.ss, regs_.sp);
         regs_.sp = std::uint16_t(regs_.sp + 2);

@@ -315,8 +315,8 @@ void Cpu::execute_prefixed(std::uint64_t window) {
     case 0x99: to_next(opcode_ip, 1); regs_.dx = (regs_.ax & 0x8000) ? 0xFFFF : 0; return;
     case 0x9A:
         to_next(opcode_ip, 5);
-        push(regs_.cs);
-        push(regs_.ip);
+        push_before_jump(regs_.cs);
+        push_before_jump(regs_.ip);
         jump_far(word_at(window, 3), word_at(window, 1));
         return;
     case 0x9B: to_next(opcode_ip, 1); return;  // wait: no coprocessor drives TEST
@@ -449,7 +449,7 @@ void Cpu::execute_prefixed(std::uint64_t window) {
     }
     case 0xE8:
         to_next(opcode_ip, 3);
-        push(regs_.ip);
+        push_before_jump(regs_.ip);
         jump_near(std::uint16_t(regs_.ip + word_at(window, 1)));
         return;
     case 0xE9:
@@ -502,7 +502,7 @@ void Cpu::execute_prefixed(std::uint64_t window) {
         case 1: put16(m, status_.decrement<std::uint16_t>(get16(m), carry())); return;
         case 2: {
             const std::uint16_t target = get16(m);
-            push(regs_.ip);
+            push_before_jump(regs_.ip);
             jump_near(target);
             return;
         }
@@ -513,8 +513,8 @@ void Cpu::execute_prefixed(std::uint64_t window) {
             const std::uint16_t target_ip = read16(segment, offset);
             const std::uint16_t target_cs = read16(segment, std::uint16_t(offset + 2));
             if (m.reg == 3) {
-                push(regs_.cs);
-                push(regs_.ip);
+                push_before_jump(regs_.cs);
+                push_before_jump(regs_.ip);
             }
             jump_far(target_cs, target_ip);
             return;
