@@ -157,8 +157,9 @@ private:
     std::uint16_t& sreg(unsigned n) {
         return *reinterpret_cast<std::uint16_t*>(register_bytes() + offsetof(Registers, es) + 2 * (n & 3));
     }
-    // AX, CX, DX, BX, SP, BP, SI, DI
-    std::uint16_t& reg16(unsigned n) { return *reinterpret_cast<std::uint16_t*>(register_bytes() + 2 * (n & 7)); }
+    // AX, CX, DX, BX, SP, BP, SI, DI; or one by its offset in the register file.
+    std::uint16_t& reg16(unsigned n) { return reg16_at(2 * (n & 7)); }
+    std::uint16_t& reg16_at(unsigned offset) { return *reinterpret_cast<std::uint16_t*>(register_bytes() + offset); }
     // AL, CL, DL, BL, AH, CH, DH, BH: the low and high bytes of the first four words.
     std::uint8_t& reg8(unsigned n) { return register_bytes()[(n & 3) * 2 + ((n >> 2) & 1)]; }
 

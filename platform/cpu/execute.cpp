@@ -62,7 +62,7 @@ struct alignas(16) ModrmForm {
     std::uint8_t reg = 0, rm = 0;
     std::uint8_t length = 2;  // the opcode, the ModR/M byte and the displacement
     bool is_register = false;
-    std::uint8_t base = 0, index = 0;
+    std::uint8_t base_at = 0, index_at = 0;  // the address registers' offsets in the register file
     std::uint16_t base_mask = 0, index_mask = 0, displacement_mask = 0;
     bool byte_displacement = false;  // a signed byte rather than a word
     bool stack = false;
@@ -85,9 +85,9 @@ constexpr std::array<ModrmForm, 256> modrm_forms = [] {
             f.displacement_mask = 0xFFFF;
             continue;
         }
-        f.base = bases[rm];
+        f.base_at = std::uint8_t(2 * bases[rm]);
         f.base_mask = 0xFFFF;
-        f.index = indexes[rm] & 7;
+        f.index_at = std::uint8_t(2 * (indexes[rm] & 7));
         f.index_mask = indexes[rm] < 8 ? 0xFFFF : 0;
         f.stack = bases[rm] == 5;
         f.length = std::uint8_t(2 + mod);
@@ -110,7 +110,8 @@ constexpr std::array<ModrmForm, 256> modrm_forms = [] {
     }
     std::uint16_t displacement = word_at(window, 2);
     if (form.byte_displacement) displacement = std::uint16_t(std::int8_t(displacement));
-    const auto offset = std::uint16_t((reg16(form.base) & form.base_mask) + (reg16(form.index) & form.index_mask) +
+    const auto offset = std::uint16_t((reg16_at(form.base_at) & form.base_mask) +
+                                      (reg16_at(form.index_at) & form.index_mask) +
                                       (displacement & form.displacement_mask));
     op.segment = prefixes.segment_or(*this, form.stack ? regs_.ss : regs_.ds);
     op.offset = offset;
