@@ -37,6 +37,10 @@ void TextConsole::put_char(std::uint8_t code) {
     }
 }
 
+void TextConsole::put_text(std::span<const std::uint8_t> text) {
+    for (const std::uint8_t code : text) put_char(code);
+}
+
 void TextConsole::write_at_cursor(std::uint8_t code) { write_at(cursor_.row, cursor_.column, code); }
 
 std::uint8_t TextConsole::char_at(int row, int column) const {
