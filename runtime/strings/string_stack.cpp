@@ -39,15 +39,6 @@ std::uint16_t sp_for_push(Runtime& runtime) {
 }
 }  // namespace
 
-StringDescriptor read_descriptor(Runtime& runtime, std::uint16_t at) {
-    return {runtime.word(at), runtime.word(std::uint16_t(at + 2))};
-}
-
-void write_descriptor(Runtime& runtime, std::uint16_t at, StringDescriptor descriptor) {
-    runtime.set_word(at, descriptor.length_word);
-    runtime.set_word(std::uint16_t(at + 2), descriptor.offset);
-}
-
 std::vector<std::uint8_t> string_bytes(Runtime& runtime, StringDescriptor descriptor) {
     std::vector<std::uint8_t> bytes(descriptor.length());
     runtime.memory().read_block(runtime.word(wa::string_seg), descriptor.offset, bytes);
