@@ -32,10 +32,11 @@ DosFiles::Outcome DosFiles::call(std::uint8_t function, std::uint16_t psp) {
     psp_ = psp;
     entry_ = machine_.regs();
     // Writes through a handle may wait in a buffer while more writes to it
-    // follow; anything else sees them done (so one buffer waits at a time).
-    const SystemFile* written = function == 0x40 ? file_of(entry_.bx) : nullptr;
-    for (SystemFile& open : system_files_)
-        if (open.file && &open != written) open.file->flush();
+    // follow; anything else sees them done (so one buffer waits at a time,
+    // and only the file the call before wrote can hold it).
+    SystemFile* const written = function == 0x40 ? file_of(entry_.bx) : nullptr;
+    if (last_written_ && last_written_ != written && last_written_->file) last_written_->file->flush();
+    last_written_ = written;
     Outcome outcome;
     switch (function) {
     case 0x1A: outcome = set_transfer_area(); break;
@@ -132,10 +133,10 @@ const Drive::Path& DosFiles::current_directory(char letter) const {
 }
 
 std::optional<std::uint8_t> DosFiles::critical_condition(const Request& request) {
-    auto& injected = injected_critical_[request.drive];
-    if (!injected.empty()) {
-        const std::uint8_t code = injected.front();
-        injected.pop_front();
+    if (const auto injected = injected_critical_.find(request.drive);
+        injected != injected_critical_.end() && !injected->second.empty()) {
+        const std::uint8_t code = injected->second.front();
+        injected->second.pop_front();
         return code;
     }
     if (request.drive == 'A') {

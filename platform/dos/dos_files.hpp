@@ -158,6 +158,7 @@ private:
     CardDrive drive_a_;
     std::map<char, Drive::Path> current_directories_;
     std::vector<SystemFile> system_files_ = std::vector<SystemFile>(system_files);
+    SystemFile* last_written_ = nullptr;  // the entry the last call wrote through (its file may hold a buffer)
     std::map<std::uint16_t, FarPtr> transfer_areas_;  // by PSP; PSP:0080h when none was set
     std::deque<Search> searches_;                      // the recent ones, found again by their id
     std::uint16_t next_search_id_ = 1;
