@@ -133,10 +133,10 @@ const Drive::Path& DosFiles::current_directory(char letter) const {
 }
 
 std::optional<std::uint8_t> DosFiles::critical_condition(const Request& request) {
-    if (const auto injected = injected_critical_.find(request.drive);
-        injected != injected_critical_.end() && !injected->second.empty()) {
-        const std::uint8_t code = injected->second.front();
-        injected->second.pop_front();
+    if (critical_error_injected(request.drive)) {
+        auto& injected = injected_critical_[request.drive];
+        const std::uint8_t code = injected.front();
+        injected.pop_front();
         return code;
     }
     if (request.drive == 'A') {
@@ -145,6 +145,11 @@ std::optional<std::uint8_t> DosFiles::critical_condition(const Request& request)
         if (request.writing && card->write_protected()) return critical_code::write_protected;
     }
     return std::nullopt;
+}
+
+bool DosFiles::critical_error_injected(char drive) const {
+    const auto injected = injected_critical_.find(drive);
+    return injected != injected_critical_.end() && !injected->second.empty();
 }
 
 DosFiles::Answer DosFiles::raise_critical_error(std::uint8_t code, std::uint8_t drive_number, bool writing,
