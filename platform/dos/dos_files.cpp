@@ -47,7 +47,7 @@ DosFiles::Outcome DosFiles::call(std::uint8_t function, std::uint16_t psp) {
     case 0x3D: outcome = open_file(); break;
     case 0x3E: outcome = close_file(); break;
     case 0x3F: outcome = read_file_handle(); break;
-    case 0x40: outcome = write_file_handle(); break;
+    case 0x40: outcome = write_file_handle(written); break;
     case 0x41: outcome = delete_file(); break;
     case 0x42: outcome = seek(); break;
     case 0x44: outcome = device_information(); break;

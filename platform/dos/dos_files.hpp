@@ -107,7 +107,7 @@ private:
     Outcome open_file();
     Outcome close_file();
     Outcome read_file_handle();
-    Outcome write_file_handle();
+    Outcome write_file_handle(SystemFile* file);  // the file of BX, or null
     Outcome delete_file();
     Outcome seek();
     Outcome device_information();  // 44h 00h

@@ -124,9 +124,8 @@ DosFiles::Outcome DosFiles::device_write(SystemFile& file, std::span<const std::
     return {};
 }
 
-DosFiles::Outcome DosFiles::write_file_handle() {
+DosFiles::Outcome DosFiles::write_file_handle(SystemFile* file) {
     Registers& r = machine_.regs();
-    SystemFile* file = file_of(r.bx);
     if (!file) return {dos_error::invalid_handle};
     if (file->access == 0) return {dos_error::access_denied};
     const std::span<std::uint8_t> data = transfer_buffer(r.cx);
