@@ -1,6 +1,5 @@
-#include <array>
-
 #include "runtime/numbers/real_arith.hpp"
+#include "runtime/numbers/reciprocal_seed.hpp"
 #include "runtime/numbers/round_and_pack.hpp"
 #include "runtime/numbers/truncated_product.hpp"
 
@@ -8,25 +7,13 @@ namespace runtime::numbers {
 
 namespace {
 
-// The Newton seed 2 * floor(2^30 / S3) for every top word S3 (8000h..FFFFh),
-// FFFFh where it would be 65536.  Read from a table because the hardware
-// division it stands for is the slowest step of the reciprocal.
-constexpr std::array<std::uint16_t, 0x8000> reciprocal_seeds = [] {
-    std::array<std::uint16_t, 0x8000> seeds{};
-    for (std::uint32_t s3 = 0x8000; s3 <= 0xFFFF; ++s3) {
-        const std::uint32_t r0 = 2 * ((std::uint32_t{1} << 30) / s3);
-        seeds[s3 - 0x8000] = std::uint16_t(r0 == 0x10000 ? 0xFFFF : r0);
-    }
-    return seeds;
-}();
-
 // About 2^127 / s for a 64-bit s with its top bit set: the seed from the top
 // word, then two Newton steps in unsigned integers.  The wide products are
 // taken in 32-bit halves, which gives the same bits with shorter carries.
 std::uint64_t reciprocal(std::uint64_t s) {
     const std::uint64_t s3 = s >> 48;
     const std::uint64_t s2 = (s >> 32) & 0xFFFF;
-    const std::uint64_t r0 = reciprocal_seeds[s3 - 0x8000];
+    const std::uint64_t r0 = detail::reciprocal_seed(std::uint32_t(s3));
 
     // t = S3*r0 + floor(S2*r0 / 2^16) + bit 15 of S2*r0, modulo 2^32
     const std::uint32_t t = std::uint32_t(s3 * r0 + ((s2 * r0 + 0x8000) >> 16));

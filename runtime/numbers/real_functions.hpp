@@ -33,6 +33,9 @@ RealResult real_log(Real x);
 // logarithm to base 2, the first half of the power operator.
 RealResult real_log2(Real x);
 RealResult real_sqr(Real x);
+// The square root's seed and Newton steps one call at a time; real_sqr gives
+// the same bits and status faster, and this is what it is checked against.
+RealResult real_sqr_stepwise(Real x);
 // x^n by the left-to-right binary method.
 RealResult real_int_power(Real x, std::int16_t n);
 // base ^ exponent (ARG ^ FAC).
