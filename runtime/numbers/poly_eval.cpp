@@ -57,8 +57,11 @@ Unpacked sum(const Unpacked& c, const Unpacked& p) {
     const Unpacked big = c_big ? c : p;
     const Unpacked small = c_big ? p : c;
     const unsigned distance = unsigned(big.exponent - small.exponent);
+    // A branch rather than a select: it is all but never taken, and a select
+    // would wait for the shift on the chain of steps.
+    if (distance > 53) [[unlikely]] return big;
     const std::uint64_t a = big.working;
-    const std::uint64_t b = distance > 53 ? 0 : small.working >> distance;
+    const std::uint64_t b = small.working >> distance;
     int exponent = big.exponent;
     if (big.negative == small.negative) {
         std::uint64_t v = a + b;
