@@ -1,9 +1,9 @@
 // The square root without its Newton steps, where it can be shown that they
 // would give the same bits; everywhere else the steps themselves.
 //
-// Write m' = s^2 with s in [1, 2), u = 2^-52 and K = s / u.  The seed is
-// within 2^-15.02 of s for every m' (checked over all its 2^28 inputs), so
-// the first step leaves y1 with |y1 - s| < 2^-30.03.  The second step
+// Write m' = s^2 with s in [1, 2), u = 2^-52 and K = s / u.  The seed lies
+// within 2^-15.02 s of s for every m' (checked over every value of the top
+// bits of m' that it reads), so the first step leaves |y1 - s| < 2^-30.03.  The second step
 // divides: m' / y1 = 2s - y1 + (y1 - s)^2 / y1, and the division's working
 // value misses that by tau, from 1.25 working units (2^-60) above to
 // D units below (D from the reciprocal's error for this divisor, below).
