@@ -1,5 +1,4 @@
 #include <bit>
-#include <optional>
 
 #include "runtime/numbers/real_arith.hpp"
 #include "runtime/numbers/real_functions.hpp"
@@ -81,27 +80,6 @@ Unpacked sum(const Unpacked& c, const Unpacked& p) {
     return rounded(negative, exponent - shift, v << shift);
 }
 
-// The Horner steps for a finite nonzero z and finite nonzero coefficients
-// while every intermediate result stays finite and nonzero, which is all but
-// always: then each step is real_mul(z, acc) and real_add(c, acc) exactly and
-// the status is normal.  No value when a step leaves that ground.
-std::optional<Real> poly_eval_in_range(std::span<const Real> coefficients, Real z) {
-    if (!finite_nonzero(z) || !finite_nonzero(coefficients.front())) return std::nullopt;
-    const Factor factor{z.significand() << 11, z.unbiased_exponent() + 1, z.negative()};
-    Unpacked acc = unpack(coefficients.front());
-    bool in_range = true;
-    for (const Real c : coefficients.subspan(1)) {
-        if (!finite_nonzero(c)) return std::nullopt;
-        const Unpacked p = product(factor, acc);
-        acc = sum(unpack(c), p);
-        // Checked once at the end: a value out of range makes the rest
-        // meaningless but harmless, and the branch stays off the chain.
-        in_range = in_range && in_normal_range(p) && acc.working != 0 && in_normal_range(acc);
-    }
-    if (!in_range) return std::nullopt;
-    return pack(acc);
-}
-
 }  // namespace
 
 RealResult poly_eval_stepwise(std::span<const Real> coefficients, Real z) {
@@ -113,9 +91,26 @@ RealResult poly_eval_stepwise(std::span<const Real> coefficients, Real z) {
     return acc;
 }
 
+// The Horner steps for a finite nonzero z and finite nonzero coefficients
+// while every intermediate result stays finite and nonzero, which is all but
+// always: then each step is real_mul(z, acc) and real_add(c, acc) exactly and
+// the status is normal.  Where a step leaves that ground, the steps one call
+// at a time.
 RealResult poly_eval(std::span<const Real> coefficients, Real z) {
-    if (const std::optional<Real> r = poly_eval_in_range(coefficients, z)) return {*r, Status::normal};
-    return poly_eval_stepwise(coefficients, z);
+    if (!finite_nonzero(z) || !finite_nonzero(coefficients.front())) return poly_eval_stepwise(coefficients, z);
+    const Factor factor{z.significand() << 11, z.unbiased_exponent() + 1, z.negative()};
+    Unpacked acc = unpack(coefficients.front());
+    bool in_range = true;
+    for (const Real c : coefficients.subspan(1)) {
+        if (!finite_nonzero(c)) return poly_eval_stepwise(coefficients, z);
+        const Unpacked p = product(factor, acc);
+        acc = sum(unpack(c), p);
+        // Checked once at the end: a value out of range makes the rest
+        // meaningless but harmless, and the branch stays off the chain.
+        in_range = in_range && in_normal_range(p) && acc.working != 0 && in_normal_range(acc);
+    }
+    if (!in_range) return poly_eval_stepwise(coefficients, z);
+    return {pack(acc), Status::normal};
 }
 
 RealResult poly_eval_sq(std::span<const Real> coefficients, Real v) {
