@@ -16,9 +16,9 @@ namespace {
 using namespace runtime::numbers;
 using numbers_test::RandomReals;
 
-void expect_stepwise_result(std::span<const Real> coefficients, Real z) {
-    ASSERT_EQ(poly_eval(coefficients, z), poly_eval_stepwise(coefficients, z))
-        << std::hex << "z=" << z.bits << " c0=" << coefficients.front().bits;
+void expect_stepwise_result(const Polynomial& polynomial, Real z) {
+    ASSERT_EQ(poly_eval(polynomial, z), poly_eval_stepwise(polynomial.coefficients(), z))
+        << std::hex << "z=" << z.bits << " c0=" << polynomial.coefficients().front().bits;
 }
 
 // Arguments where the functions call their polynomials, and beyond: any
@@ -38,10 +38,10 @@ Real argument(RandomReals& random, int i) {
 
 TEST(PolyEval, TheFunctionTablesGiveTheBitsOfTheStepwiseEvaluation) {
     using namespace function_constants;
-    const std::span<const Real> tables[] = {power_of_two, logarithm,         arctangent,         cosine,
-                                            sine,         tangent_numerator, tangent_denominator};
+    const Polynomial tables[] = {power_of_two, logarithm,         arctangent,         cosine,
+                                 sine,         tangent_numerator, tangent_denominator};
     RandomReals random(0x40E);
-    for (const std::span<const Real> table : tables) {
+    for (const Polynomial& table : tables) {
         for (int i = 0; i < 200000; ++i) expect_stepwise_result(table, argument(random, i));
     }
 }
@@ -59,6 +59,27 @@ TEST(PolyEval, RandomTablesGiveTheBitsOfTheStepwiseEvaluation) {
         if (i % 50 == 0) table[std::size_t(random.between(0, degree))] = real_constants::zero;
         const Real z = i % 2 == 0 ? random.with_exponent(-spread, spread) : argument(random, i);
         expect_stepwise_result(table, z);
+    }
+}
+
+TEST(PolyEval, PositiveTablesAtTheEdgesOfTheRangeGiveTheBitsOfTheStepwiseEvaluation) {
+    // Positive tables and arguments below 2 take steps that are not checked
+    // for leaving the range; the tables here lie right at the limits of that
+    // (largest coefficients that may still grow to the top, smallest ones
+    // whose products may just underflow), and beyond them.
+    RandomReals random(0x410);
+    std::vector<Real> table;
+    for (int i = 0; i < 200000; ++i) {
+        table.clear();
+        const int degree = random.between(1, 15);
+        const int count = degree + 1;
+        const bool near_top = i % 2 == 0;
+        const int lo = near_top ? 1023 - count - 6 : -1022;
+        const int hi = near_top ? 1023 - count + 2 : -1015;
+        for (int k = 0; k < count; ++k) table.push_back(real_abs(random.with_exponent(lo, hi)));
+        const Real z = near_top ? real_abs(random.with_exponent(-2, 0)) : real_abs(random.with_exponent(-12, 0));
+        expect_stepwise_result(table, z);
+        if (HasFatalFailure()) return;
     }
 }
 
