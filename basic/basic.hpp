@@ -58,8 +58,9 @@ public:
 private:
     // Fails when `code_size` bytes and the hand-back do not fit in the call windows.
     void reserve_window(std::size_t code_size) const;
-    // Whether the window already holds this call without inline operands, and its hand-back.
-    bool call_in_place(std::uint8_t service) const;
+    // Whether the window already holds a call without inline operands and its
+    // hand-back; then its service byte is made `service`.
+    bool call_in_place(std::uint8_t service);
     // Writes the call and its hand-back into the window.
     [[gnu::noinline]] void place_call(std::uint8_t service, std::span<const std::uint8_t> inline_operands);
     // Writes the hand-back behind `code_size` bytes of code in the window; answers its offset.

@@ -11,7 +11,7 @@ constexpr std::uint16_t descriptor_bytes = 4;
 
 // An operation on the top string: the operand pushed, AX (and BX) loaded, the call.
 String on_top(std::uint8_t service, String x, std::int16_t ax = 0, std::int16_t bx = 0) {
-    return String::pushed_by([=](Basic& b) {
+    return String::pushed_by([service, x = std::move(x), ax, bx](Basic& b) {
         x.push(b);
         b.regs().ax = std::uint16_t(ax);
         b.regs().bx = std::uint16_t(bx);

@@ -12,51 +12,45 @@ constexpr std::uint8_t fp_neg = 0x9D, fp_compare = 0x9E, fp_power = 0x9F, fp_sgn
 }  // namespace service
 
 struct Real::Node {
-    enum class Kind { double_var, single_var, int_var, int_literal, unary, binary, pushed };
-    Kind kind = Kind::int_literal;
-    std::uint16_t operand = 0;   // variable offset or literal
+    enum class Kind { unary, binary, pushed };
+    Kind kind = Kind::unary;
     std::uint8_t service = 0;    // operation of a unary or binary node
     bool right_first = false;    // binary: push the right operand first
-    std::shared_ptr<const Node> left, right;
+    Real left = Real::integer(0), right = Real::integer(0);  // the operands (a pushed node has none)
     std::function<void(Basic&)> pushes;  // of a pushed node
 };
 
-namespace {
-using Node = Real::Node;
-
-std::shared_ptr<const Node> leaf(Node::Kind kind, std::uint16_t operand) {
-    auto node = std::make_shared<Node>();
-    node->kind = kind;
-    node->operand = operand;
-    return node;
-}
-
-void evaluate(Basic& basic, const Node& node) {
+void Real::push(Basic& basic) const {
     auto& r = basic.regs();
-    switch (node.kind) {
-    case Node::Kind::double_var:
-        r.si = node.operand;
+    switch (leaf_) {
+    case Leaf::double_var:
+        r.si = operand_;
         basic.call(service::push_double);
         return;
-    case Node::Kind::single_var:
-        r.si = node.operand;
+    case Leaf::single_var:
+        r.si = operand_;
         basic.call(service::push_single);
         return;
-    case Node::Kind::int_var:
-        r.ax = basic.word(node.operand);
+    case Leaf::int_var:
+        r.ax = basic.word(operand_);
         basic.call(service::push_int);
         return;
-    case Node::Kind::int_literal:
-        r.ax = node.operand;
+    case Leaf::int_literal:
+        r.ax = operand_;
         basic.call(service::push_int);
         return;
+    case Leaf::none:
+        break;
+    }
+    const Node& node = *node_;
+    switch (node.kind) {
     case Node::Kind::unary:
-        evaluate(basic, *node.left);
+        node.left.push(basic);
         basic.call(node.service);
         return;
     case Node::Kind::binary:
-        evaluate(basic, node.right_first ? *node.right : *node.left);
-        evaluate(basic, node.right_first ? *node.left : *node.right);
+        (node.right_first ? node.right : node.left).push(basic);
+        (node.right_first ? node.left : node.right).push(basic);
         basic.call(node.service);
         return;
     case Node::Kind::pushed:
@@ -64,19 +58,18 @@ void evaluate(Basic& basic, const Node& node) {
         return;
     }
 }
-}  // namespace
 
-Real::Real(DoubleVar variable) : node_(leaf(Node::Kind::double_var, variable.offset)) {}
-Real::Real(SingleVar variable) : node_(leaf(Node::Kind::single_var, variable.offset)) {}
-Real::Real(IntVar variable) : node_(leaf(Node::Kind::int_var, variable.offset)) {}
+Real::Real(DoubleVar variable) : Real(Leaf::double_var, variable.offset) {}
+Real::Real(SingleVar variable) : Real(Leaf::single_var, variable.offset) {}
+Real::Real(IntVar variable) : Real(Leaf::int_var, variable.offset) {}
 
-Real Real::integer(std::int16_t value) { return Real(leaf(Node::Kind::int_literal, std::uint16_t(value))); }
+Real Real::integer(std::int16_t value) { return Real(Leaf::int_literal, std::uint16_t(value)); }
 
 Real Real::function(std::uint8_t service, Real argument) {
     auto node = std::make_shared<Node>();
     node->kind = Node::Kind::unary;
     node->service = service;
-    node->left = std::move(argument.node_);
+    node->left = std::move(argument);
     return Real(std::move(node));
 }
 
@@ -92,8 +85,8 @@ Real Real::binary(std::uint8_t service, bool right_first, Real left, Real right)
     node->kind = Node::Kind::binary;
     node->service = service;
     node->right_first = right_first;
-    node->left = std::move(left.node_);
-    node->right = std::move(right.node_);
+    node->left = std::move(left);
+    node->right = std::move(right);
     return Real(std::move(node));
 }
 
@@ -106,8 +99,6 @@ Real power(Real base, Real exponent) {
 }
 
 Real operator-(Real operand) { return Real::function(service::fp_neg, std::move(operand)); }
-
-void Real::push(Basic& basic) const { evaluate(basic, *node_); }
 
 IntVar int_variable(ProgramDefinition& definition) { return {definition.variable(2)}; }
 SingleVar single_variable(ProgramDefinition& definition) { return {definition.variable(4)}; }

@@ -61,8 +61,13 @@ public:
     struct Node;
 
 private:
+    // A variable or a literal is held in place; an operation is a node it shares.
+    enum class Leaf : std::uint8_t { none, double_var, single_var, int_var, int_literal };
+    Real(Leaf leaf, std::uint16_t operand) : leaf_(leaf), operand_(operand) {}
     explicit Real(std::shared_ptr<const Node> node) : node_(std::move(node)) {}
     static Real binary(std::uint8_t service, bool right_first, Real left, Real right);
+    Leaf leaf_ = Leaf::none;
+    std::uint16_t operand_ = 0;  // variable offset or literal of a leaf
     std::shared_ptr<const Node> node_;
 };
 

@@ -34,8 +34,9 @@ struct Palmtop {
     }
 };
 
-// Ten values on the stack; each iteration is "+" and "y" (undrop), two
-// keystrokes that leave the stack as they found it.
+// Ten values on the stack; each iteration is "+" and undrop, two keystrokes
+// that leave the stack as deep as they found it.  On the English layout undrop
+// is the key that types "z" (the calculator swaps y and z for it).
 void keystroke_add_on_ten_levels(benchmark::State& state) {
     Palmtop palmtop;
     auto& machine = *palmtop.machine;
@@ -44,7 +45,7 @@ void keystroke_add_on_ten_levels(benchmark::State& state) {
         if (!machine.keyboard().empty()) return;
         if (!state.KeepRunning()) throw platform::RunEnded{};
         machine.keyboard().push_key(0x4E2B);  // +
-        machine.keyboard().push_key(0x2C79);  // y
+        machine.keyboard().push_key(0x2C7A);  // z: undrop
     });
     palmtop.run_calculator();
     state.SetItemsProcessed(state.iterations() * 2);

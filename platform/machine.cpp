@@ -46,7 +46,6 @@ Machine::Machine(MachineConfig config) : config_(std::move(config)) {
     install_ports_and_devices();
 
     text_console_.set_bell_listener([this] { speaker_.beep(); });
-    add_console_listener([this](std::uint8_t character) { text_console_.put_char(character); });
     video_bios_ = std::make_unique<VideoBios>(*this, lcd_, text_console_);
     keyboard_bios_ = std::make_unique<KeyboardBios>(*this, keyboard_);
 
@@ -131,6 +130,8 @@ void Machine::console_output(std::uint8_t character) {
             transcript_.erase(transcript_.begin(), transcript_.end() - std::ptrdiff_t(bound / 2));
         transcript_.push_back(character);
     }
+    // the text screen first: a listener sees the cursor after the character
+    text_console_.put_char(character);
     for (const auto& listener : console_listeners_) listener(character);
 }
 

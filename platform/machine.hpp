@@ -124,8 +124,9 @@ public:
     // behind, and the boundary lets nothing in).  The frame the call leaves
     // below the stack is then written and the flags are as its IRET leaves
     // them, and the caller does the routine's work itself; false, changing
-    // nothing, when the call must be made.
-    bool call_host_routine_in_place(std::uint8_t number, HostEntryId id);
+    // nothing, when the call must be made.  For `calls` such calls in a row
+    // the frame is the one the last of them leaves.
+    bool call_host_routine_in_place(std::uint8_t number, HostEntryId id, std::size_t calls = 1);
     // Whether the next instruction boundary has nothing to do: no device to
     // poll, no interrupt to let in.  A host routine that passes control
     // straight on to another one (the library's dispatcher to a service) may
@@ -157,8 +158,8 @@ public:
                            std::span<const std::uint8_t> tail = iret_tail);
 
     // Console output through DOS reaches here: kept in the transcript (the
-    // older half dropped when it outgrows its bound) and handed to every
-    // listener (the text screen, a front end).
+    // older half dropped when it outgrows its bound), written on the text
+    // screen and handed to every listener (a front end).
     void console_output(std::uint8_t character);
     const std::vector<std::uint8_t>& transcript() const { return transcript_; }
     void add_console_listener(std::function<void(std::uint8_t)> listener) {

@@ -19,11 +19,19 @@ public:
     // the one being answered included.
     int consecutive_empty_polls() const { return empty_polls_; }
 
+    // The call that host code is about to make through INT 16h with AH set:
+    // when it would come straight here and back, it is answered here, with
+    // the frame, flags and registers it leaves, and the answer is true;
+    // false, doing nothing, when the call must be made.
+    bool call_in_place();
+
 private:
     void handle(Machine& machine);
     void wait_for_key(Machine& machine);
-    void poll(Machine& machine);
+    bool poll(Machine& machine);  // whether a key is waiting (AX = the key)
+    [[noreturn]] void not_provided(Machine& machine);
 
+    Machine& machine_;
     KeyboardQueue& queue_;
     int empty_polls_ = 0;
 };

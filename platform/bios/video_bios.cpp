@@ -72,8 +72,15 @@ void VideoBios::handle(Machine& machine) {
 }
 
 bool VideoBios::write_dots_in_place(std::span<const DotWrite> dots) {
-    if (!machine_.call_host_routine_in_place(0x10, rom_entry::bios_video)) return false;
+    if (!machine_.call_host_routine_in_place(0x10, rom_entry::bios_video, dots.size())) return false;
     for (const DotWrite dot : dots) write_dot(dot);
+    return true;
+}
+
+bool VideoBios::call_in_place() {
+    if (!machine_.call_host_routine_in_place(0x10, rom_entry::bios_video)) return false;
+    handle(machine_);
+    machine_.cpu().count_instructions(2);  // the escape and the IRET behind it
     return true;
 }
 

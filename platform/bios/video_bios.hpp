@@ -33,6 +33,11 @@ public:
     // False, writing nothing, when INT 10h leads elsewhere or an interrupt
     // could come in between: then the calls must be made.
     bool write_dots_in_place(std::span<const DotWrite> dots);
+    // The call that host code is about to make through INT 10h with the
+    // registers it has set: when it would come straight here and back, it is
+    // answered here, with the frame, flags and registers it leaves, and the
+    // answer is true; false, doing nothing, when the call must be made.
+    bool call_in_place();
 
 private:
     void handle(Machine& machine);

@@ -148,13 +148,15 @@ std::string Dos::read_asciiz(std::uint16_t segment, std::uint16_t offset, std::s
     return text;
 }
 
+void Dos::output_character() {
+    Registers& r = machine_.regs();
+    machine_.console_output(r.dl());
+    r.set_al(r.dl());
+}
+
 void Dos::console_function(std::uint8_t function) {
     Registers& r = machine_.regs();
-    if (function == 0x02) {
-        machine_.console_output(r.dl());
-        r.set_al(r.dl());
-        return;
-    }
+    if (function == 0x02) return output_character();
     // 09h: the text at DS:DX up to "$"; a string without one stops at the segment's end.
     for (std::uint32_t i = 0; i < 0x10000; ++i) {
         const std::uint8_t c = machine_.memory().read8(r.ds, std::uint16_t(r.dx + i));
@@ -162,6 +164,19 @@ void Dos::console_function(std::uint8_t function) {
         machine_.console_output(c);
     }
     r.set_al('$');
+}
+
+bool Dos::console_output_in_place(std::span<const std::uint8_t> text) {
+    if (text.empty()) return true;
+    if (!machine_.call_host_routine_in_place(0x21, rom_entry::dos_int21, text.size())) return false;
+    Registers& r = machine_.regs();
+    r.set_ah(0x02);
+    for (const std::uint8_t character : text) {
+        r.set_dl(character);
+        output_character();
+    }
+    machine_.cpu().count_instructions(2 * text.size());  // each call's escape and the IRET behind it
+    return true;
 }
 
 void Dos::drive_data() {

@@ -62,9 +62,18 @@ public:
     // command or file name" on the console and the answer 1.
     std::uint16_t run_command(const std::string& name, const std::string& tail);
 
+    // Function 02h for each byte of `text`, as host code would call it byte
+    // after byte: when every call would come straight here and back (the
+    // vector leads to this DOS, the boundary lets nothing in), the bytes go to
+    // the console now and the frame, flags and registers are as the last call
+    // leaves them (AH = 02h, DL = AL = the last byte), and the answer is true;
+    // false, doing nothing, when the calls must be made.
+    bool console_output_in_place(std::span<const std::uint8_t> text);
+
 private:
     void handle(Machine& machine);
     void console_function(std::uint8_t function);
+    void output_character();  // 02h: DL to the console, AL as DOS leaves it
     void console_input(std::uint8_t function);
     void read_line();  // 0Ah
     // The next character for 01h, 06h, 07h, 08h; with `ctrl_c_breaks` a Ctrl-C calls interrupt 23h instead.

@@ -1,14 +1,20 @@
 #include "runtime/console/keyboard.hpp"
 
+#include "platform/bios/keyboard_bios.hpp"
 #include "runtime/dispatch/runtime.hpp"
 #include "runtime/dispatch/work_area.hpp"
 
 namespace runtime::console {
 
 namespace {
+// The keyboard BIOS call the registers ask for, answered in place where it would come straight back.
+void call_keyboard_bios(Runtime& runtime) {
+    if (!runtime.machine().keyboard_bios().call_in_place()) runtime.machine().call_interrupt(0x16);
+}
+
 std::uint16_t read_key(Runtime& runtime) {
     runtime.regs().set_ah(0x00);
-    runtime.machine().call_interrupt(0x16);
+    call_keyboard_bios(runtime);
     return runtime.regs().ax;
 }
 }  // namespace
@@ -16,7 +22,7 @@ std::uint16_t read_key(Runtime& runtime) {
 bool key_available(Runtime& runtime) {
     auto& r = runtime.regs();
     r.set_ah(0x01);
-    runtime.machine().call_interrupt(0x16);
+    call_keyboard_bios(runtime);
     return !r.zero();
 }
 

@@ -1,5 +1,10 @@
 #include "runtime/console/screen_output.hpp"
 
+#include <algorithm>
+#include <array>
+
+#include "platform/bios/video_bios.hpp"
+#include "platform/dos/dos.hpp"
 #include "runtime/console/dots.hpp"
 #include "runtime/dispatch/runtime.hpp"
 #include "runtime/dispatch/work_area.hpp"
@@ -10,6 +15,11 @@ namespace {
 constexpr std::uint8_t backspace = 0x08;
 constexpr std::uint8_t carriage_return = 0x0D;
 constexpr std::uint8_t line_feed = 0x0A;
+
+// The video BIOS call the registers ask for, answered in place where it would come straight back.
+void call_video_bios(Runtime& runtime) {
+    if (!runtime.machine().video_bios().call_in_place()) runtime.machine().call_interrupt(0x10);
+}
 
 void graphics_line_end(Runtime& runtime) {
     const std::uint8_t row = row_of(runtime.word(work_area::gfx_cursor));
@@ -25,6 +35,8 @@ void require_graphics(Runtime& runtime) {
 
 void put_char(Runtime& runtime, std::uint8_t character) {
     if (!is_graphics(runtime)) {
+        // DOS console output; a program that has hooked interrupt 21h sees the call
+        if (runtime.machine().dos().console_output_in_place(std::span(&character, 1))) return;
         auto& r = runtime.regs();
         r.set_ah(0x02);
         r.set_dl(character);
@@ -43,9 +55,19 @@ void put_char(Runtime& runtime, std::uint8_t character) {
 
 void put_text(Runtime& runtime, platform::FarPtr text, std::uint16_t count) {
     count &= 0x7FFF;
-    for (std::uint16_t k = 0; k < count; ++k) {
-        put_char(runtime, runtime.memory().read8(text.segment, std::uint16_t(text.offset + k)));
+    std::uint16_t k = 0;
+    // In text mode with DOS taking the calls straight, no guest code runs
+    // between the bytes: they are read and written a run at a time.
+    std::array<std::uint8_t, 128> run;
+    while (k < count && !is_graphics(runtime)) {
+        const auto n = std::min<std::size_t>(count - k, run.size());
+        const std::span bytes(run.data(), n);
+        runtime.memory().read_block(text.segment, std::uint16_t(text.offset + k), bytes);
+        if (!runtime.machine().dos().console_output_in_place(bytes)) break;
+        k = std::uint16_t(k + n);
     }
+    // Otherwise byte by byte: a handler of interrupt 21h may change the text or the mode.
+    for (; k < count; ++k) put_char(runtime, runtime.memory().read8(text.segment, std::uint16_t(text.offset + k)));
 }
 
 void new_line(Runtime& runtime) {
@@ -53,6 +75,8 @@ void new_line(Runtime& runtime) {
         graphics_line_end(runtime);
         return;
     }
+    constexpr std::uint8_t line_end[] = {carriage_return, line_feed};
+    if (runtime.machine().dos().console_output_in_place(line_end)) return;
     put_char(runtime, carriage_return);
     put_char(runtime, line_feed);
 }
@@ -67,7 +91,7 @@ Position get_cursor(Runtime& runtime) {
     auto& r = runtime.regs();
     r.set_ah(0x03);
     r.set_bh(0);
-    runtime.machine().call_interrupt(0x10);
+    call_video_bios(runtime);
     return position(std::uint8_t(r.dh() + 1), std::uint8_t(r.dl() + 1));
 }
 
@@ -81,7 +105,7 @@ void set_cursor(Runtime& runtime, Position at) {
     r.set_bh(0);
     r.set_dh(std::uint8_t(row_of(at) - 1));
     r.set_dl(std::uint8_t(column_of(at) - 1));
-    runtime.machine().call_interrupt(0x10);
+    call_video_bios(runtime);
 }
 
 void cursor_back(Runtime& runtime) {

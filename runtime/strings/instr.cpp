@@ -1,7 +1,6 @@
 // INSTR (64h, and 65h from a start n): the position of b$ (top) in a$
 // (below), from 1, or 0.
 #include <algorithm>
-#include <vector>
 
 #include "runtime/dispatch/runtime.hpp"
 #include "runtime/dispatch/work_area.hpp"
@@ -25,11 +24,13 @@ std::uint16_t position_of(std::span<const std::uint8_t> a, std::span<const std::
 }
 
 void find(Runtime& runtime, std::int16_t n) {
-    const StringDescriptor a = string_operands(runtime).left;
-    const std::vector<std::uint8_t> b_text = pop_string(runtime);
-    const std::vector<std::uint8_t> a_text = pop_string(runtime);
+    const auto [a, b] = string_operands(runtime);
+    // searched where the bodies lie, before the pops release them
+    const std::uint16_t position = position_of(StringText(runtime, a).bytes(), StringText(runtime, b).bytes(), n);
+    pop_release(runtime);
+    pop_release(runtime);
     runtime.set_word(work_area::instr_base, a.offset);
-    runtime.regs().ax = position_of(a_text, b_text, n);
+    runtime.regs().ax = position;
 }
 }  // namespace
 

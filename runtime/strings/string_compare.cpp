@@ -11,9 +11,9 @@ namespace runtime {
 
 void string_compare(Runtime& runtime) {
     const StringOperands operands = string_operands(runtime);
-    const std::vector<std::uint8_t> a = string_bytes(runtime, operands.left);
-    const std::vector<std::uint8_t> b = string_bytes(runtime, operands.right);
-    const auto order = std::lexicographical_compare_three_way(a.begin(), a.end(), b.begin(), b.end());
+    const StringText a(runtime, operands.left), b(runtime, operands.right);
+    const auto order = std::lexicographical_compare_three_way(a.bytes().begin(), a.bytes().end(), b.bytes().begin(),
+                                                              b.bytes().end());
     pop_release(runtime);
     pop_release(runtime);
     runtime.regs().set_zero(order == 0);

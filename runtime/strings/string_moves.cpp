@@ -1,6 +1,7 @@
 // Services 22h, 23h, 24h, 45h and 4Ah: strings between variables, constants,
 // the scratch buffer and the string stack.
-#include <vector>
+#include <array>
+#include <span>
 
 #include "runtime/dispatch/runtime.hpp"
 #include "runtime/dispatch/work_area.hpp"
@@ -13,11 +14,19 @@ namespace runtime {
 namespace {
 namespace wa = work_area;
 
-std::vector<std::uint8_t> counted_string(Runtime& runtime, std::uint16_t segment, std::uint16_t at) {
-    std::vector<std::uint8_t> characters(runtime.memory().read8(segment, at));
-    runtime.memory().read_block(segment, std::uint16_t(at + 1), characters);
-    return characters;
-}
+// The characters of a counted string (a length byte, then at most 255 characters).
+class CountedString {
+public:
+    CountedString(Runtime& runtime, std::uint16_t segment, std::uint16_t at)
+        : length_(runtime.memory().read8(segment, at)) {
+        runtime.memory().read_block(segment, std::uint16_t(at + 1), std::span(characters_.data(), length_));
+    }
+    std::span<const std::uint8_t> bytes() const { return {characters_.data(), length_}; }
+
+private:
+    std::uint8_t length_ = 0;
+    std::array<std::uint8_t, 255> characters_{};
+};
 }  // namespace
 
 void push_string_var(Runtime& runtime) {
@@ -26,12 +35,12 @@ void push_string_var(Runtime& runtime) {
 }
 
 void push_scratch_string(Runtime& runtime) {
-    push_new_string(runtime, counted_string(runtime, runtime.data_seg(), wa::scratch));
+    push_new_string(runtime, CountedString(runtime, runtime.data_seg(), wa::scratch).bytes());
 }
 
 void push_string_const(Runtime& runtime) {
     const std::uint16_t at = std::uint16_t(runtime.word(wa::constant_area_offset) + runtime.regs().si);
-    push_new_string(runtime, counted_string(runtime, runtime.word(wa::code_base_seg), at));
+    push_new_string(runtime, CountedString(runtime, runtime.word(wa::code_base_seg), at).bytes());
 }
 
 void free_string_var(Runtime& runtime) {

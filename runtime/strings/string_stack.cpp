@@ -54,6 +54,16 @@ std::vector<std::uint8_t> string_bytes(Runtime& runtime, StringDescriptor descri
     return bytes;
 }
 
+StringText::StringText(Runtime& runtime, StringDescriptor descriptor) {
+    const std::uint16_t segment = runtime.word(wa::string_seg);
+    if (const std::uint8_t* at = runtime.memory().contiguous_bytes(segment, descriptor.offset, descriptor.length())) {
+        bytes_ = {at, descriptor.length()};
+    } else {
+        wrapped_copy_ = string_bytes(runtime, descriptor);
+        bytes_ = wrapped_copy_;
+    }
+}
+
 void copy_characters(Runtime& runtime, std::uint16_t from, std::uint16_t to, std::uint16_t count) {
     auto& memory = runtime.memory();
     const std::uint32_t base = platform::linear(runtime.word(wa::string_seg), 0);

@@ -41,6 +41,17 @@ void write_descriptor(Runtime& runtime, std::uint16_t at, StringDescriptor descr
 
 // The characters of a string, read from the string space.
 std::vector<std::uint8_t> string_bytes(Runtime& runtime, StringDescriptor descriptor);
+// The characters of a string where they lie in the string space, for as long
+// as nothing changes the body (copied only when it wraps at the segment's end).
+class StringText {
+public:
+    StringText(Runtime& runtime, StringDescriptor descriptor);
+    std::span<const std::uint8_t> bytes() const { return bytes_; }
+
+private:
+    std::vector<std::uint8_t> wrapped_copy_;
+    std::span<const std::uint8_t> bytes_;
+};
 // Copies `count` characters inside the string space from one body into another.
 void copy_characters(Runtime& runtime, std::uint16_t from, std::uint16_t to, std::uint16_t count);
 

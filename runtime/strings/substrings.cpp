@@ -27,13 +27,15 @@ struct Part {
     std::uint16_t count = 0;
 };
 
-void replace_by_part(Runtime& runtime, StringDescriptor operand, Part part, Conversion convert = unchanged) {
+// The new body is another block than the operand's, which still stands on the stack.
+template <Conversion convert = unchanged>
+void replace_by_part(Runtime& runtime, StringDescriptor operand, Part part) {
     const std::uint16_t body = allocate_string(runtime, part.count);
-    std::vector<std::uint8_t> characters(part.count);
+    platform::Memory& memory = runtime.memory();
     const std::uint16_t segment = runtime.word(work_area::string_seg);
-    runtime.memory().read_block(segment, std::uint16_t(operand.offset + part.from), characters);
-    std::transform(characters.begin(), characters.end(), characters.begin(), convert);
-    runtime.memory().write_block(segment, body, characters);
+    const auto from = std::uint16_t(operand.offset + part.from);
+    for (std::uint16_t k = 0; k < part.count; ++k)
+        memory.write8(segment, std::uint16_t(body + k), convert(memory.read8(segment, std::uint16_t(from + k))));
     replace_operands(runtime, 1, StringDescriptor::temporary(part.count, body));
 }
 
@@ -74,12 +76,12 @@ void mid(Runtime& runtime) {
 
 void lcase(Runtime& runtime) {
     const StringDescriptor x = string_entry(runtime);
-    replace_by_part(runtime, x, {0, x.length()}, to_lower);
+    replace_by_part<to_lower>(runtime, x, {0, x.length()});
 }
 
 void ucase(Runtime& runtime) {
     const StringDescriptor x = string_entry(runtime);
-    replace_by_part(runtime, x, {0, x.length()}, to_upper);
+    replace_by_part<to_upper>(runtime, x, {0, x.length()});
 }
 
 }  // namespace runtime

@@ -4,6 +4,7 @@
 
 #include "platform/devices/font_6x8.hpp"
 #include "screen_program.hpp"
+#include "support/interrupt_hook.hpp"
 
 using namespace console_test;
 
@@ -100,13 +101,7 @@ TEST(GraphicsText, AHookOnTheVideoBiosSeesEveryDotAndChangesNothingElse) {
             basic::screen(b, 1);
             basic::line(b, 0, 0, 30, 7);
             const platform::FarPtr bios = m.vector(0x10);
-            if (hooked) {
-                // the hook counts the call and goes on into the BIOS: jmp far
-                const std::uint8_t jump[] = {0xEA, std::uint8_t(bios.offset), std::uint8_t(bios.offset >> 8),
-                                             std::uint8_t(bios.segment), std::uint8_t(bios.segment >> 8)};
-                m.set_vector(0x10, m.add_rom_routine(0x00FD, "test video hook",
-                                                     [&](platform::Machine&) { ++outcome.hooked_calls; }, jump));
-            }
+            if (hooked) test_support::hook_interrupt(m, 0x10, 0x00FD, [&](platform::Machine&) { ++outcome.hooked_calls; });
             // what earlier calls left below the stack goes: the print's own frames are seen
             m.memory().fill(m.regs().ss, std::uint16_t(m.regs().sp - 32), 32, 0xAA);
             basic::print(b, text);
@@ -123,9 +118,5 @@ TEST(GraphicsText, AHookOnTheVideoBiosSeesEveryDotAndChangesNothingElse) {
     EXPECT_EQ(hooked.hooked_calls, 3 * 48);
     EXPECT_EQ(direct.display, hooked.display);
     EXPECT_EQ(direct.below_stack, hooked.below_stack);
-    const auto words = [](const platform::Registers& r) {
-        return std::vector<std::uint16_t>{r.ax, r.bx, r.cx, r.dx, r.si, r.di, r.bp, r.sp,
-                                          r.cs, r.ds, r.es, r.ss, r.ip, r.flags};
-    };
-    EXPECT_EQ(words(direct.regs), words(hooked.regs));
+    EXPECT_EQ(test_support::register_words(direct.regs), test_support::register_words(hooked.regs));
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "screen_program.hpp"
+#include "support/interrupt_hook.hpp"
 
 using namespace console_test;
 
@@ -50,4 +51,64 @@ TEST(TextPrint, TraceShowsTheLineNumberInBrackets) {
         });
         EXPECT_EQ(program.row(1), row.text + row.text + std::string(40 - 2 * row.text.size(), ' ')) << row.line;
     }
+}
+
+// Unhooked, DOS takes a printed text's console calls at once and the video
+// BIOS its cursor calls; hooked, each of them is a call the hook sees.  Both
+// leave the same screen, cursor, transcript, registers and stack.
+TEST(TextPrint, HooksOnDosAndTheVideoBiosSeeEveryCallAndChangeNothingElse) {
+    struct Outcome {
+        std::string rows, transcript;
+        std::vector<std::uint8_t> below_stack;
+        platform::Registers regs_after_print, regs;
+        int row = 0, column = 0;
+        std::string hooked_output;  // DL of every function 02h call the DOS hook saw
+        int hooked_video_calls = 0;
+    };
+    const auto run = [](bool hooked) {
+        ScreenProgram program;
+        const auto text = basic::string_constant(program.definition, std::string("Abc\r\n") + std::string(200, '*'));
+        Outcome outcome;
+        program.run([&](basic::Basic& b) {
+            auto& m = b.machine();
+            basic::cls(b);
+            const platform::FarPtr dos = m.vector(0x21), video = m.vector(0x10);
+            if (hooked) {
+                test_support::hook_interrupt(m, 0x21, 0x00FC, [&](platform::Machine& h) {
+                    if (h.regs().ah() == 0x02) outcome.hooked_output += char(h.regs().dl());
+                });
+                test_support::hook_interrupt(m, 0x10, 0x00FD, [&](platform::Machine&) { ++outcome.hooked_video_calls; });
+            }
+            m.memory().fill(m.regs().ss, std::uint16_t(m.regs().sp - 32), 32, 0xAA);
+            basic::locate(b, 3, 7);
+            basic::print(b, text);
+            basic::print_comma(b);
+            basic::print(b, basic::Real::integer(-42));
+            basic::print_newline(b);
+            outcome.regs_after_print = m.regs();
+            outcome.row = basic::csrlin(b);
+            outcome.column = basic::pos(b);
+            outcome.regs = m.regs();
+            m.set_vector(0x21, dos);
+            m.set_vector(0x10, video);
+            outcome.below_stack.resize(32);
+            m.memory().read_block(outcome.regs.ss, std::uint16_t(outcome.regs.sp - 32), outcome.below_stack);
+            for (int row = 1; row <= 8; ++row) outcome.rows += program.row(row);
+            outcome.transcript = program.palmtop.transcript();
+        });
+        return outcome;
+    };
+    const Outcome direct = run(false), hooked = run(true);
+    const std::string printed = "Abc\r\n" + std::string(200, '*') + std::string(14, ' ') + "-42 \r\n";
+    EXPECT_NE(direct.transcript.find(printed), std::string::npos);
+    EXPECT_EQ(hooked.hooked_output, printed) << "the hook saw every character, in order";
+    EXPECT_EQ(hooked.hooked_video_calls, 2 + 1 + 2) << "LOCATE reads and sets, the comma reads, CSRLIN and POS read";
+    EXPECT_EQ(direct.rows, hooked.rows);
+    EXPECT_EQ(direct.transcript, hooked.transcript);
+    EXPECT_EQ(direct.below_stack, hooked.below_stack);
+    EXPECT_EQ(direct.row, hooked.row);
+    EXPECT_EQ(direct.column, hooked.column);
+    using test_support::register_words;
+    EXPECT_EQ(register_words(direct.regs_after_print), register_words(hooked.regs_after_print));
+    EXPECT_EQ(register_words(direct.regs), register_words(hooked.regs));
 }

@@ -7,6 +7,7 @@
 #include "platform/devices/key_notation.hpp"
 #include "platform/dos/dos.hpp"
 #include "platform/machine.hpp"
+#include "support/interrupt_hook.hpp"
 
 using namespace platform;
 
@@ -90,4 +91,64 @@ TEST_F(KeyboardBiosFixture, HeadlessDumpsAreTakenWhereTheProgramWaits) {
     EXPECT_EQ(read_key(), 0x0332);
     EXPECT_THROW(read_key(), RunEnded) << "the last dump is taken, then the keys are used up";
     EXPECT_EQ(dumps, 2);
+}
+
+// Answered in place, a call leaves what the INT 16h call leaves: registers,
+// FLAGS (ZF for a poll), the frame below the stack and the poll count.
+TEST(KeyboardBiosInPlace, LeavesWhatTheCallLeaves) {
+    struct Case {
+        const char* what;
+        std::string keys;
+        std::uint16_t ax;
+        std::uint16_t flags;
+    };
+    const Case cases[] = {
+        {"a poll that finds a key: ZF cleared", "a", 0x0100, 0x0AC3},
+        {"a poll that finds none: ZF set", "", 0x0100, 0xF282},
+        {"a read", "{F1}", 0x0000, 0x0A83},
+    };
+    struct Outcome {
+        std::vector<std::uint16_t> registers;
+        std::vector<std::uint8_t> below_stack;
+        int empty_polls = 0;
+    };
+    for (const Case& c : cases) {
+        const auto outcome = [&](bool in_place) {
+            Machine machine;
+            machine.keyboard().push(parse_key_notation(c.keys));
+            Registers& r = machine.regs();
+            r.ss = machine.dos().shell_psp();
+            r.sp = 0x0400;
+            r.ax = c.ax;
+            r.flags = c.flags;
+            machine.memory().fill(r.ss, 0x0400 - 16, 16, 0xAA);
+            if (in_place) {
+                EXPECT_TRUE(machine.keyboard_bios().call_in_place()) << c.what;
+            } else {
+                machine.call_interrupt(0x16);
+            }
+            Outcome o{test_support::register_words(r), std::vector<std::uint8_t>(16),
+                      machine.keyboard_bios().consecutive_empty_polls()};
+            machine.memory().read_block(r.ss, 0x0400 - 16, o.below_stack);
+            return o;
+        };
+        const Outcome by_call = outcome(false), in_place = outcome(true);
+        EXPECT_EQ(in_place.registers, by_call.registers) << c.what;
+        EXPECT_EQ(in_place.below_stack, by_call.below_stack) << c.what;
+        EXPECT_EQ(in_place.empty_polls, by_call.empty_polls) << c.what;
+    }
+}
+
+TEST(KeyboardBiosInPlace, AHookedVectorSeesTheCall) {
+    Machine machine;
+    int hooked_calls = 0;
+    test_support::hook_interrupt(machine, 0x16, 0x00FC, [&](Machine&) { ++hooked_calls; });
+    machine.keyboard().push(parse_key_notation("a"));
+    Registers& r = machine.regs();
+    r.ss = machine.dos().shell_psp();
+    r.sp = 0x0400;
+    r.ax = 0x0100;
+    EXPECT_FALSE(machine.keyboard_bios().call_in_place());
+    EXPECT_EQ(r.ax, 0x0100) << "nothing was answered";
+    EXPECT_EQ(hooked_calls, 0);
 }
