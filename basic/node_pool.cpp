@@ -23,19 +23,24 @@ struct FreeLists {
     FreeLists() = default;
     FreeLists(const FreeLists&) = delete;
     FreeLists& operator=(const FreeLists&) = delete;
-    ~FreeLists() {
-        for (Free* block : first) {
-            while (block) ::operator delete(std::exchange(block, block->next));
-        }
-    }
+    ~FreeLists();
 };
 
 thread_local FreeLists free_lists;
+// Expressions that outlive their thread's lists (a static one, say) go to the heap and back.
+thread_local bool lists_gone = false;
+
+FreeLists::~FreeLists() {
+    lists_gone = true;
+    for (Free* block : first) {
+        while (block) ::operator delete(std::exchange(block, block->next));
+    }
+}
 }  // namespace
 
 void* allocate(std::size_t bytes) {
     const std::size_t kind = size_class(bytes);
-    if (kind >= kept_sizes) return ::operator new(bytes);
+    if (kind >= kept_sizes || lists_gone) return ::operator new(bytes);
     if (FreeLists::Free* block = free_lists.first[kind]) {
         free_lists.first[kind] = block->next;
         return block;
@@ -45,7 +50,7 @@ void* allocate(std::size_t bytes) {
 
 void release(void* block, std::size_t bytes) noexcept {
     const std::size_t kind = size_class(bytes);
-    if (kind >= kept_sizes) return ::operator delete(block);
+    if (kind >= kept_sizes || lists_gone) return ::operator delete(block);
     auto* free = static_cast<FreeLists::Free*>(block);
     free->next = free_lists.first[kind];
     free_lists.first[kind] = free;
