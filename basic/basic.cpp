@@ -1,6 +1,8 @@
 #include "basic/basic.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "basic/labels.hpp"
 #include "basic/program_definition.hpp"
@@ -9,27 +11,26 @@
 namespace basic {
 
 namespace {
-// A label's escape: the machine stands behind it when the routine runs.
-std::uint16_t label_reached(const platform::Machine& machine) {
-    return std::uint16_t(machine.regs().ip - platform::host_escape_size);
-}
-
 [[noreturn, gnu::cold, gnu::noinline]] void registers_not_kept(std::uint8_t service) {
     char text[96];
     std::snprintf(text, sizeof text, "service %02Xh did not keep BP, DS and SS", service);
     throw platform::MachineFault(text);
 }
 
+[[noreturn, gnu::cold, gnu::noinline]] void reached_outside_its_statement(Label label) {
+    throw platform::MachineFault("the machine reached the label at " + std::to_string(label.offset) +
+                                 " outside the statement that jumps there");
+}
+
+// A label stops the machine behind its escape; the call that ran the
+// machine looks there to see which one it was.
 void define_label_entries(platform::Machine& machine) {
     auto& entries = machine.host_entries();
+    const auto stop = [](void*, platform::Machine& m, platform::HostEntryId) { m.request_stop(); };
     if (!entries.defined(label_entry::jump_target))
-        entries.define(label_entry::jump_target, "program label", [](platform::Machine& m) {
-            throw TargetReached{label_reached(m)};
-        });
+        entries.define(label_entry::jump_target, "program label", stop, nullptr);
     if (!entries.defined(label_entry::error_handler))
-        entries.define(label_entry::error_handler, "program error handler", [](platform::Machine& m) {
-            throw ErrorTrapped{label_reached(m)};
-        });
+        entries.define(label_entry::error_handler, "program error handler", stop, nullptr);
 }
 }  // namespace
 
@@ -56,15 +57,38 @@ Basic::Basic(platform::Machine& machine) : machine_(machine), code_seg_(machine.
     return true;
 }
 
-void Basic::call(std::uint8_t service, std::span<const std::uint8_t> inline_operands) {
+// Inline: the path of every call.
+[[gnu::always_inline]] inline bool Basic::run_call(std::uint8_t service, std::span<const std::uint8_t> inline_operands) {
     if (!inline_operands.empty() || !call_in_place(service)) place_call(service, inline_operands);
     auto& r = machine_.regs();
     const std::uint16_t bp = r.bp, ds = r.ds, ss = r.ss;
     r.cs = code_seg_;
     r.ip = window_;
     machine_.run_from_int(0x62);
+    if (at_jump_target()) [[unlikely]] return false;
     // Compiled code keeps its frame pointer and segments across every call.
     if (r.bp != bp || r.ds != ds || r.ss != ss) [[unlikely]] registers_not_kept(service);
+    return true;
+}
+
+void Basic::call(std::uint8_t service, std::span<const std::uint8_t> inline_operands) {
+    if (!run_call(service, inline_operands)) [[unlikely]] reached_outside_its_statement(label_behind());
+}
+
+int Basic::call_to_target(std::uint8_t service, std::span<const std::uint8_t> inline_operands,
+                          std::span<const Label> targets) {
+    if (run_call(service, inline_operands)) return 0;
+    const auto found = std::find(targets.begin(), targets.end(), label_behind());
+    if (found == targets.end()) reached_outside_its_statement(label_behind());
+    return int(found - targets.begin()) + 1;
+}
+
+bool Basic::behind_jump_target_escape() const {
+    const auto& r = machine_.regs();
+    const auto code = machine_.memory().read_words<2>(r.cs, label_behind().offset);
+    if (code[0] != platform::host_escape_word) return false;
+    if (code[1] == label_entry::error_handler) throw ErrorTrapped{label_behind().offset};
+    return code[1] == label_entry::jump_target;
 }
 
 void Basic::place_call(std::uint8_t service, std::span<const std::uint8_t> inline_operands) {
@@ -92,6 +116,7 @@ std::uint16_t Basic::run_code(std::span<const std::uint8_t> code) {
     r.cs = code_seg_;
     r.ip = window_;
     machine_.run();
+    if (at_jump_target()) reached_outside_its_statement(label_behind());
     return hand_back;
 }
 

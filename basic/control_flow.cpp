@@ -1,6 +1,5 @@
 #include "basic/control_flow.hpp"
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -26,12 +25,6 @@ std::vector<std::uint8_t> jump_table(std::span<const Label> targets) {
 }
 
 constexpr std::uint16_t service_call_bytes = 3;  // int 62h and the service byte
-
-int target_number(std::span<const Label> targets, const TargetReached& reached) {
-    const auto found = std::find(targets.begin(), targets.end(), Label{reached.offset});
-    if (found == targets.end()) throw reached;
-    return int(found - targets.begin()) + 1;
-}
 
 // The code of a GOSUB stands in the window so that it ends at the hand-back
 // every RETURN comes back to; the window is the caller's again behind it.
@@ -81,12 +74,7 @@ void line_number(Basic& basic, std::uint16_t number) { basic.set_word(runtime::w
 
 int on_goto(Basic& basic, std::int16_t selector, std::span<const Label> targets) {
     basic.regs().ax = std::uint16_t(selector);
-    try {
-        basic.call(0x2C, jump_table(targets));
-        return 0;
-    } catch (const TargetReached& reached) {
-        return target_number(targets, reached);
-    }
+    return basic.call_to_target(0x2C, jump_table(targets), targets);
 }
 
 int on_goto(Basic& basic, std::int16_t selector, std::initializer_list<Label> targets) {
@@ -99,14 +87,12 @@ int on_gosub(Basic& basic, std::int16_t selector, std::span<const Label> targets
     const std::vector<std::uint8_t> table = jump_table(targets);
     const std::uint16_t sp_before = basic.regs().sp;
     int chosen = 0;
-    try {
+    {
         // The library pushes the address behind the table: the hand-back there.
         const GosubSite site(basic, service_call_bytes + table.size());
-        basic.call(0x2B, table);
-        return 0;
-    } catch (const TargetReached& reached) {
-        chosen = target_number(targets, reached);
+        chosen = basic.call_to_target(0x2B, table, targets);
     }
+    if (chosen == 0) return 0;
     Subroutine entered(basic, sp_before);
     subroutine(chosen);
     entered.return_to_caller();

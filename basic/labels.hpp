@@ -1,9 +1,10 @@
 #pragma once
 // Code labels: places in the program's code segment that the library jumps
 // to (the targets of ON n GOTO and ON n GOSUB, the ON ERROR handler).  Each
-// label holds a host escape that the binding recognises when the machine
-// reaches it; the jump then reaches the C++ program as an exception that
-// unwinds to the statement waiting for it.
+// label holds a host escape that stops the machine where it stands; the
+// call that ran the machine sees it behind that label and answers it to the
+// statement waiting for it (an ON n GOTO), or unwinds the C++ program to the
+// trap waiting for the error handler.
 #include <cstdint>
 
 #include "platform/host_entry.hpp"
@@ -22,13 +23,8 @@ struct ErrorHandler {
     friend bool operator==(ErrorHandler, ErrorHandler) = default;
 };
 
-// The machine reached a label: thrown from its host escape.
-struct TargetReached {
-    std::uint16_t offset = 0;
-};
-
-// The library entered an ON ERROR handler: thrown from its host escape,
-// caught where the program waits for errors (`trap_errors`).
+// The library entered an ON ERROR handler: thrown by the call during which
+// it did, caught where the program waits for errors (`trap_errors`).
 struct ErrorTrapped {
     std::uint16_t handler = 0;
 };

@@ -17,9 +17,6 @@ void Programs::add(const ProgramDefinition& definition, ProgramBody body) {
         } catch (const ErrorTrapped& trapped) {
             throw platform::MachineFault("the library entered the error handler at " + std::to_string(trapped.handler) +
                                          ", where no trap_errors of the program waits");
-        } catch (const TargetReached& reached) {
-            throw platform::MachineFault("the machine reached the label at " + std::to_string(reached.offset) +
-                                         " outside the statement that jumps there");
         }
         basic.end_of_code();
     });

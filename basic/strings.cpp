@@ -38,33 +38,34 @@ StringConst string_constant(ProgramDefinition& definition, std::string_view text
     return {definition.constant(text)};
 }
 
-String::String(StringVar variable)
-    : emit_([variable](Basic& b) {
-          b.regs().si = variable.offset;
-          b.call(0x22);
-      }) {}
+String::String(StringVar variable) : String(Leaf::variable, variable.offset) {}
 
-String::String(StringConst constant)
-    : emit_([constant](Basic& b) {
-          b.regs().si = constant.offset;
-          b.call(0x24);
-      }) {}
+String::String(StringConst constant) : String(Leaf::constant, constant.offset) {}
 
-String String::scratch() {
-    return String([](Basic& b) { b.call(0x23); });
-}
-
-String String::pushed_by(std::function<void(Basic&)> pushes) { return String(std::move(pushes)); }
+String String::scratch() { return String(Leaf::scratch, 0); }
 
 String operator+(String left, String right) {
-    return String([left = std::move(left), right = std::move(right)](Basic& b) {
+    return String::pushed_by([left = std::move(left), right = std::move(right)](Basic& b) {
         left.push(b);
         right.push(b);
         b.call(0x0D);
     });
 }
 
-void String::push(Basic& basic) const { emit_(basic); }
+void String::push(Basic& basic) const {
+    switch (leaf_) {
+    case Leaf::variable:
+        basic.regs().si = operand_;
+        return basic.call(0x22);
+    case Leaf::constant:
+        basic.regs().si = operand_;
+        return basic.call(0x24);
+    case Leaf::scratch:
+        return basic.call(0x23);
+    case Leaf::none:
+        return node_->push(basic);
+    }
+}
 
 String left(String x, std::int16_t n) { return on_top(0x80, std::move(x), n); }
 String right(String x, std::int16_t n) { return on_top(0x87, std::move(x), n); }

@@ -13,11 +13,12 @@
 // temporary's body to the variable, LSET, RSET and MID$ (25h, 47h, 26h,
 // 27h) write into its body.
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "basic/basic.hpp"
+#include "basic/node_pool.hpp"
 #include "basic/program_definition.hpp"
 #include "basic/values.hpp"
 
@@ -41,8 +42,11 @@ public:
     // The counted string compiled code has put into the scratch buffer (23h).
     static String scratch();
     // A string another service leaves on the string stack (STR$, CHR$, INKEY$...):
-    // `pushes` makes the calls, with any operands they need.
-    static String pushed_by(std::function<void(Basic&)> pushes);
+    // `pushes(basic)` makes the calls, with any operands they need.
+    template <typename Pushes>
+    static String pushed_by(Pushes pushes) {
+        return String(std::allocate_shared<Pushed<Pushes>>(PoolAllocator<Pushed<Pushes>>{}, std::move(pushes)));
+    }
 
     friend String operator+(String left, String right);  // 0Dh
 
@@ -50,8 +54,25 @@ public:
     void push(Basic& basic) const;
 
 private:
-    explicit String(std::function<void(Basic&)> emit) : emit_(std::move(emit)) {}
-    std::function<void(Basic&)> emit_;
+    struct Node {
+        virtual ~Node() = default;
+        virtual void push(Basic& basic) const = 0;
+    };
+    template <typename Pushes>
+    struct Pushed final : Node {
+        explicit Pushed(Pushes calls) : pushes(std::move(calls)) {}
+        void push(Basic& basic) const override { pushes(basic); }
+        Pushes pushes;
+    };
+
+    // A variable, a constant or the scratch buffer is held in place; anything
+    // else is a node it shares.
+    enum class Leaf : std::uint8_t { none, variable, constant, scratch };
+    String(Leaf leaf, std::uint16_t operand) : leaf_(leaf), operand_(operand) {}
+    explicit String(std::shared_ptr<const Node> node) : node_(std::move(node)) {}
+    Leaf leaf_ = Leaf::none;
+    std::uint16_t operand_ = 0;  // offset of a variable's descriptor or of a constant
+    std::shared_ptr<const Node> node_;
 };
 
 String left(String x, std::int16_t n);                  // 80h

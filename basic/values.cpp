@@ -1,6 +1,9 @@
 #include "basic/values.hpp"
 
 #include <array>
+#include <memory>
+
+#include "basic/node_pool.hpp"
 
 namespace basic {
 
@@ -66,7 +69,7 @@ Real::Real(IntVar variable) : Real(Leaf::int_var, variable.offset) {}
 Real Real::integer(std::int16_t value) { return Real(Leaf::int_literal, std::uint16_t(value)); }
 
 Real Real::function(std::uint8_t service, Real argument) {
-    auto node = std::make_shared<Node>();
+    auto node = std::allocate_shared<Node>(PoolAllocator<Node>{});
     node->kind = Node::Kind::unary;
     node->service = service;
     node->left = std::move(argument);
@@ -74,14 +77,14 @@ Real Real::function(std::uint8_t service, Real argument) {
 }
 
 Real Real::pushed_by(std::function<void(Basic&)> pushes) {
-    auto node = std::make_shared<Node>();
+    auto node = std::allocate_shared<Node>(PoolAllocator<Node>{});
     node->kind = Node::Kind::pushed;
     node->pushes = std::move(pushes);
     return Real(std::move(node));
 }
 
 Real Real::binary(std::uint8_t service, bool right_first, Real left, Real right) {
-    auto node = std::make_shared<Node>();
+    auto node = std::allocate_shared<Node>(PoolAllocator<Node>{});
     node->kind = Node::Kind::binary;
     node->service = service;
     node->right_first = right_first;

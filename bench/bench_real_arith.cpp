@@ -197,5 +197,8 @@ BENCHMARK_CAPTURE(BM_function, tan, real_tan, -10.0, 10.0);
 BENCHMARK_CAPTURE(BM_function, atn, real_atn, -20.0, 20.0);
 BENCHMARK_CAPTURE(BM_function, log, real_log, 0.01, 1000.0);
 BENCHMARK_CAPTURE(BM_function, exp, real_exp, -50.0, 50.0);
+// SQR over both halves of its reduced range, [1, 2) and [2, 4), which the
+// chain above does not leave.
+BENCHMARK_CAPTURE(BM_function, sqr, real_sqr, 0.01, 1000.0);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/machine.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/bios/equipment_bios.hpp"
@@ -125,14 +126,33 @@ FarPtr Machine::place_rom_escape(HostEntryId id, std::span<const std::uint8_t> t
 }
 
 void Machine::console_output(std::uint8_t character) {
-    if (const std::size_t bound = config_.transcript_bytes; bound > 0) {
-        if (transcript_.size() >= bound)
-            transcript_.erase(transcript_.begin(), transcript_.end() - std::ptrdiff_t(bound / 2));
-        transcript_.push_back(character);
-    }
+    keep_in_transcript(std::span(&character, 1));
     // the text screen first: a listener sees the cursor after the character
     text_console_.put_char(character);
     for (const auto& listener : console_listeners_) listener(character);
+}
+
+void Machine::console_output(std::span<const std::uint8_t> text) {
+    // A listener sees the transcript and the cursor as each character leaves them.
+    if (!console_listeners_.empty()) {
+        for (const std::uint8_t character : text) console_output(character);
+        return;
+    }
+    keep_in_transcript(text);
+    text_console_.put_text(text);
+}
+
+void Machine::keep_in_transcript(std::span<const std::uint8_t> text) {
+    const std::size_t bound = config_.transcript_bytes;
+    if (bound == 0) return;
+    // What one character at a time leaves: the older half dropped whenever the bound is reached.
+    while (!text.empty()) {
+        if (transcript_.size() >= bound)
+            transcript_.erase(transcript_.begin(), transcript_.end() - std::ptrdiff_t(bound / 2));
+        const std::size_t fits = std::min(text.size(), bound - transcript_.size());
+        transcript_.insert(transcript_.end(), text.begin(), text.begin() + std::ptrdiff_t(fits));
+        text = text.subspan(fits);
+    }
 }
 
 std::uint16_t Machine::run_command(const std::string& name, const std::string& tail) {

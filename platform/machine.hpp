@@ -161,6 +161,8 @@ public:
     // older half dropped when it outgrows its bound), written on the text
     // screen and handed to every listener (a front end).
     void console_output(std::uint8_t character);
+    // A run of console output, as its characters one after another.
+    void console_output(std::span<const std::uint8_t> text);
     const std::vector<std::uint8_t>& transcript() const { return transcript_; }
     void add_console_listener(std::function<void(std::uint8_t)> listener) {
         console_listeners_.push_back(std::move(listener));
@@ -252,6 +254,7 @@ private:
         return run_host_handler(interrupt(number));
     }
     FarPtr place_rom_escape(HostEntryId id, std::span<const std::uint8_t> tail);
+    void keep_in_transcript(std::span<const std::uint8_t> text);
 
     MachineConfig config_;
     std::unique_ptr<Memory> memory_ = std::make_unique<Memory>();

@@ -32,10 +32,15 @@ class Memory {
 public:
     std::uint8_t read8(std::uint32_t address) const { return bytes_[address & address_mask]; }
     void write8(std::uint32_t address, std::uint8_t value) { bytes_[address & address_mask] = value; }
+    // A word at the last byte of the 1 MiB wraps to address 0; any other is one host access.
     std::uint16_t read16(std::uint32_t address) const {
+        address &= address_mask;
+        if (address != address_mask) [[likely]] return load16(bytes_.data() + address);
         return std::uint16_t(read8(address) | (read8(address + 1) << 8));
     }
     void write16(std::uint32_t address, std::uint16_t value) {
+        address &= address_mask;
+        if (address != address_mask) [[likely]] return store16(bytes_.data() + address, value);
         write8(address, std::uint8_t(value));
         write8(address + 1, std::uint8_t(value >> 8));
     }

@@ -7,6 +7,12 @@
 namespace platform {
 namespace {
 
+// The codes put_char acts on instead of drawing them.
+bool acts_on_cursor(std::uint8_t code) {
+    return code == control::carriage_return || code == control::line_feed || code == control::backspace ||
+           code == control::bell;
+}
+
 bool on_screen(int row, int column) {
     return row >= 0 && row < TextConsole::rows && column >= 0 && column < TextConsole::columns;
 }
@@ -34,6 +40,22 @@ void TextConsole::put_char(std::uint8_t code) {
             cursor_.column = 0;
             line_feed();
         }
+    }
+}
+
+void TextConsole::put_text(std::span<const std::uint8_t> text) {
+    while (!text.empty()) {
+        // put_char leaves the cursor on the screen; the drawn characters that
+        // then fit before the row's last cell (where the line feed comes) go
+        // straight into the cells.
+        put_char(text.front());
+        text = text.subspan(1);
+        const std::size_t room = std::min<std::size_t>(text.size(), columns - 1 - cursor_.column);
+        std::size_t drawn = 0;
+        while (drawn < room && !acts_on_cursor(text[drawn])) ++drawn;
+        std::copy_n(text.begin(), drawn, cells_.begin() + cursor_.row * columns + cursor_.column);
+        cursor_.column = std::uint8_t(cursor_.column + drawn);
+        text = text.subspan(drawn);
     }
 }
 

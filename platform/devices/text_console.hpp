@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 
 namespace platform {
 
@@ -26,6 +27,7 @@ public:
     // going to the next line after column 40.  A cursor that was set outside
     // the screen is first brought to the nearest cell.
     void put_char(std::uint8_t code);
+    void put_text(std::span<const std::uint8_t> text);
 
     // Writes the code at the cursor and leaves the cursor there; nothing
     // happens while the cursor is outside the screen.

@@ -169,12 +169,12 @@ void Dos::console_function(std::uint8_t function) {
 bool Dos::console_output_in_place(std::span<const std::uint8_t> text) {
     if (text.empty()) return true;
     if (!machine_.call_host_routine_in_place(0x21, rom_entry::dos_int21, text.size())) return false;
+    machine_.console_output(text);
+    // the registers the last call leaves
     Registers& r = machine_.regs();
     r.set_ah(0x02);
-    for (const std::uint8_t character : text) {
-        r.set_dl(character);
-        output_character();
-    }
+    r.set_dl(text.back());
+    r.set_al(text.back());
     machine_.cpu().count_instructions(2 * text.size());  // each call's escape and the IRET behind it
     return true;
 }

@@ -32,10 +32,11 @@ DosFiles::Outcome DosFiles::call(std::uint8_t function, std::uint16_t psp) {
     psp_ = psp;
     entry_ = machine_.regs();
     // Writes through a handle may wait in a buffer while more writes to it
-    // follow; anything else sees them done (so one buffer waits at a time).
-    const SystemFile* written = function == 0x40 ? file_of(entry_.bx) : nullptr;
-    for (SystemFile& open : system_files_)
-        if (open.file && &open != written) open.file->flush();
+    // follow; anything else sees them done (so one buffer waits at a time,
+    // and only the file the call before wrote can hold it).
+    SystemFile* const written = function == 0x40 ? file_of(entry_.bx) : nullptr;
+    if (last_written_ && last_written_ != written && last_written_->file) last_written_->file->flush();
+    last_written_ = written;
     Outcome outcome;
     switch (function) {
     case 0x1A: outcome = set_transfer_area(); break;
@@ -46,7 +47,7 @@ DosFiles::Outcome DosFiles::call(std::uint8_t function, std::uint16_t psp) {
     case 0x3D: outcome = open_file(); break;
     case 0x3E: outcome = close_file(); break;
     case 0x3F: outcome = read_file_handle(); break;
-    case 0x40: outcome = write_file_handle(); break;
+    case 0x40: outcome = write_file_handle(written); break;
     case 0x41: outcome = delete_file(); break;
     case 0x42: outcome = seek(); break;
     case 0x44: outcome = device_information(); break;
@@ -132,8 +133,8 @@ const Drive::Path& DosFiles::current_directory(char letter) const {
 }
 
 std::optional<std::uint8_t> DosFiles::critical_condition(const Request& request) {
-    auto& injected = injected_critical_[request.drive];
-    if (!injected.empty()) {
+    if (critical_error_injected(request.drive)) {
+        auto& injected = injected_critical_[request.drive];
         const std::uint8_t code = injected.front();
         injected.pop_front();
         return code;
@@ -144,6 +145,11 @@ std::optional<std::uint8_t> DosFiles::critical_condition(const Request& request)
         if (request.writing && card->write_protected()) return critical_code::write_protected;
     }
     return std::nullopt;
+}
+
+bool DosFiles::critical_error_injected(char drive) const {
+    const auto injected = injected_critical_.find(drive);
+    return injected != injected_critical_.end() && !injected->second.empty();
 }
 
 DosFiles::Answer DosFiles::raise_critical_error(std::uint8_t code, std::uint8_t drive_number, bool writing,

@@ -51,6 +51,15 @@ public:
         bool abort = false;       // the critical-error handler chose to end the program
     };
     Outcome call(std::uint8_t function, std::uint16_t psp);
+    // Function 40h as host code would call it through interrupt 21h (AH =
+    // 40h, the other registers loaded), made without the interrupt when the
+    // call would come straight to this DOS and back and the handle is a file
+    // on drive C, where no critical error can come between (a handler of
+    // interrupt 24h would find the call's frame on the stack).  Then the
+    // file, the registers, FLAGS and the frame below the stack are as the
+    // call leaves them, and the answer is true; false, changing nothing, when
+    // the call must be made.
+    bool write_in_place(std::uint16_t psp);
 
     // Handles 0 to 4 (CON, CON, CON, AUX, PRN) of a new process.
     void give_standard_handles(std::uint16_t psp);
@@ -98,7 +107,7 @@ private:
     Outcome open_file();
     Outcome close_file();
     Outcome read_file_handle();
-    Outcome write_file_handle();
+    Outcome write_file_handle(SystemFile* file);  // the file of BX, or null
     Outcome delete_file();
     Outcome seek();
     Outcome device_information();  // 44h 00h
@@ -133,6 +142,7 @@ private:
         }
     }
     std::optional<std::uint8_t> critical_condition(const Request& request);
+    bool critical_error_injected(char drive) const;
     // Interrupt 24h for a request; nothing when the handler asks for a retry.
     std::optional<Outcome> answer_critical_error(const Request& request, std::uint8_t code, bool* ignored);
     Answer raise_critical_error(std::uint8_t code, std::uint8_t drive_number, bool writing, bool device,
@@ -158,6 +168,7 @@ private:
     CardDrive drive_a_;
     std::map<char, Drive::Path> current_directories_;
     std::vector<SystemFile> system_files_ = std::vector<SystemFile>(system_files);
+    SystemFile* last_written_ = nullptr;  // the entry the last call wrote through (its file may hold a buffer)
     std::map<std::uint16_t, FarPtr> transfer_areas_;  // by PSP; PSP:0080h when none was set
     std::deque<Search> searches_;                      // the recent ones, found again by their id
     std::uint16_t next_search_id_ = 1;

@@ -5,6 +5,7 @@
 #include "platform/dos/dos_error.hpp"
 #include "platform/dos/dos_files.hpp"
 #include "platform/machine.hpp"
+#include "platform/rom_entries.hpp"
 
 namespace platform {
 
@@ -123,9 +124,8 @@ DosFiles::Outcome DosFiles::device_write(SystemFile& file, std::span<const std::
     return {};
 }
 
-DosFiles::Outcome DosFiles::write_file_handle() {
+DosFiles::Outcome DosFiles::write_file_handle(SystemFile* file) {
     Registers& r = machine_.regs();
-    SystemFile* file = file_of(r.bx);
     if (!file) return {dos_error::invalid_handle};
     if (file->access == 0) return {dos_error::access_denied};
     const std::span<std::uint8_t> data = transfer_buffer(r.cx);
@@ -158,6 +158,26 @@ DosFiles::Outcome DosFiles::write_file_handle() {
     file->position += std::uint32_t(written);
     r.ax = std::uint16_t(written);
     return {};
+}
+
+bool DosFiles::write_in_place(std::uint16_t psp) {
+    Registers& r = machine_.regs();
+    if (r.ah() != 0x40) return false;
+    psp_ = psp;
+    const SystemFile* file = file_of(r.bx);
+    if (!file || !file->file || file->drive != 'C' || critical_error_injected('C') ||
+        !machine_.call_host_routine_in_place(0x21, rom_entry::dos_int21))
+        return false;
+    const Outcome outcome = call(0x40, psp);
+    // DOS answers in the carry of the FLAGS its IRET pops, which stay in the frame below the stack.
+    const auto frame_flags = std::uint16_t(r.sp - 2);
+    const std::uint16_t pushed = machine_.memory().read16(r.ss, frame_flags);
+    const bool carry = outcome.error != 0;
+    machine_.memory().write16(r.ss, frame_flags, carry ? pushed | flag::carry : pushed & ~flag::carry);
+    r.set_carry(carry);
+    if (carry) r.ax = outcome.error;
+    machine_.cpu().count_instructions(2);  // the escape and the IRET behind it
+    return true;
 }
 
 DosFiles::Outcome DosFiles::seek() {

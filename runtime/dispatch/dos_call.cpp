@@ -1,5 +1,6 @@
 #include "runtime/dispatch/dos_call.hpp"
 
+#include "platform/dos/dos.hpp"
 #include "runtime/dispatch/runtime.hpp"
 #include "runtime/dispatch/work_area.hpp"
 
@@ -26,7 +27,9 @@ std::uint16_t dos_call(Runtime& runtime) {
     // The work area is reached through SS: DOS calls often need DS elsewhere.
     const std::uint16_t data_seg = r.ss;
     memory.write16(data_seg, wa::crit_error, 0);
-    runtime.machine().call_interrupt(0x21);
+    // A file write goes to DOS without the interrupt when it would come straight back.
+    platform::Dos& dos = runtime.machine().dos();
+    if (!dos.files().write_in_place(dos.current_psp())) runtime.machine().call_interrupt(0x21);
     const std::uint16_t critical = memory.read16(data_seg, wa::crit_error);
     std::uint16_t error = 0;
     if (critical != 0)

@@ -96,6 +96,9 @@ public:
     void set_position(std::uint32_t value) { set_dword(channel_field::position, value); }
     std::uint32_t size() const { return dword(channel_field::size); }
     void set_size(std::uint32_t value) { set_dword(channel_field::size, value); }
+    // After `count` bytes written at the end of a sequential file: the size
+    // and the position move past them, the column is `column`.
+    void advance(std::uint16_t count, std::uint16_t column);
 
     // The buffer (input bytes, or the record) from `index` on.
     platform::FarPtr buffer(std::uint16_t index = 0) const {

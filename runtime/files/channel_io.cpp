@@ -26,6 +26,14 @@ void record_put(Runtime& runtime, Channel channel, platform::FarPtr from, std::u
         channel.set_buffer_byte(std::uint16_t(column + k), memory.read8(from.segment, std::uint16_t(from.offset + k)));
     channel.set_column(std::uint16_t(column + count));
 }
+
+// Sequential output: one DOS write, then the position and the size move past
+// the bytes and the column is where the line now stands.
+void disk_write(Runtime& runtime, Channel channel, platform::FarPtr address, std::uint16_t count,
+                std::uint16_t column_after) {
+    if (const std::uint16_t error = write_file(runtime, channel.handle(), address, count)) runtime.raise(error);
+    channel.advance(count, column_after);
+}
 }  // namespace
 
 void channel_write(Runtime& runtime, Channel channel, platform::FarPtr address, std::uint16_t count) {
@@ -41,10 +49,7 @@ void channel_write(Runtime& runtime, Channel channel, platform::FarPtr address, 
         return;
     }
     if (channel.mode() == channel_mode::random) return record_put(runtime, channel, address, count);
-    if (const std::uint16_t error = write_file(runtime, channel.handle(), address, count)) runtime.raise(error);
-    channel.set_position(channel.position() + count);
-    channel.set_size(channel.size() + count);
-    channel.set_column(std::uint16_t(channel.column() + count));
+    disk_write(runtime, channel, address, count, std::uint16_t(channel.column() + count));
 }
 
 void channel_newline(Runtime& runtime, Channel channel) {
@@ -56,14 +61,10 @@ void channel_newline(Runtime& runtime, Channel channel) {
         if (error) runtime.raise(error);
         return;
     }
-    runtime.set_byte(work_area::scratch, cr);
-    runtime.set_byte(work_area::scratch + 1, lf);
+    runtime.set_word(work_area::scratch, cr | lf << 8);
     const platform::FarPtr line_end{work_area::scratch, runtime.data_seg()};
     if (channel.mode() == channel_mode::random) return record_put(runtime, channel, line_end, 2);
-    if (const std::uint16_t error = write_file(runtime, channel.handle(), line_end, 2)) runtime.raise(error);
-    channel.set_position(channel.position() + 2);
-    channel.set_size(channel.size() + 2);
-    channel.set_column(0);
+    disk_write(runtime, channel, line_end, 2, 0);
 }
 
 ReadChar channel_read_char(Runtime& runtime, Channel channel) {

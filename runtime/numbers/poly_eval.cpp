@@ -1,5 +1,4 @@
 #include <bit>
-#include <optional>
 
 #include "runtime/numbers/real_arith.hpp"
 #include "runtime/numbers/real_functions.hpp"
@@ -38,27 +37,31 @@ Unpacked rounded(bool negative, int exponent, std::uint64_t working) {
 // infinity.
 bool in_normal_range(const Unpacked& u) { return unsigned(u.exponent + 1022) <= 2045; }
 
-// real_mul(z, acc) for finite nonzero operands, z split once.
+// real_mul(z, acc) for finite nonzero operands, z split once.  This and sum
+// are inlined into both loops of poly_eval, whose steps they are.
 struct Factor {
     std::uint64_t s = 0;  // z's significand with the hidden bit at 63
     int exponent = 0;     // z's unbiased exponent plus the one the product adds
     bool negative = false;
 };
 
-Unpacked product(const Factor& z, const Unpacked& acc) {
+[[gnu::always_inline]] inline Unpacked product(const Factor& z, const Unpacked& acc) {
     const detail::TruncatedProduct p = detail::truncated_product(acc.working, z.s);
     return rounded(acc.negative != z.negative, acc.exponent + z.exponent + p.exponent_adjust, p.working);
 }
 
 // real_add(c, p) for finite nonzero c and p.  An exact cancellation leaves a
 // zero significand, which the caller treats as leaving the normal range.
-Unpacked sum(const Unpacked& c, const Unpacked& p) {
+[[gnu::always_inline]] inline Unpacked sum(const Unpacked& c, const Unpacked& p) {
     const bool c_big = c.exponent >= p.exponent;  // on equal exponents c, the x operand, is the big one
     const Unpacked big = c_big ? c : p;
     const Unpacked small = c_big ? p : c;
     const unsigned distance = unsigned(big.exponent - small.exponent);
+    // A branch rather than a select: it is all but never taken, and a select
+    // would wait for the shift on the chain of steps.
+    if (distance > 53) [[unlikely]] return big;
     const std::uint64_t a = big.working;
-    const std::uint64_t b = distance > 53 ? 0 : small.working >> distance;
+    const std::uint64_t b = small.working >> distance;
     int exponent = big.exponent;
     if (big.negative == small.negative) {
         std::uint64_t v = a + b;
@@ -78,25 +81,15 @@ Unpacked sum(const Unpacked& c, const Unpacked& p) {
     return rounded(negative, exponent - shift, v << shift);
 }
 
-// The Horner steps for a finite nonzero z and finite nonzero coefficients
-// while every intermediate result stays finite and nonzero, which is all but
-// always: then each step is real_mul(z, acc) and real_add(c, acc) exactly and
-// the status is normal.  No value when a step leaves that ground.
-std::optional<Real> poly_eval_in_range(std::span<const Real> coefficients, Real z) {
-    if (!finite_nonzero(z) || !finite_nonzero(coefficients.front())) return std::nullopt;
-    const Factor factor{z.significand() << 11, z.unbiased_exponent() + 1, z.negative()};
-    Unpacked acc = unpack(coefficients.front());
-    bool in_range = true;
-    for (const Real c : coefficients.subspan(1)) {
-        if (!finite_nonzero(c)) return std::nullopt;
-        const Unpacked p = product(factor, acc);
-        acc = sum(unpack(c), p);
-        // Checked once at the end: a value out of range makes the rest
-        // meaningless but harmless, and the branch stays off the chain.
-        in_range = in_range && in_normal_range(p) && acc.working != 0 && in_normal_range(acc);
-    }
-    if (!in_range) return std::nullopt;
-    return pack(acc);
+// Whether the steps are known beforehand to stay in the normal range: with
+// a positive z below 2 and positive coefficients nothing cancels, each
+// accumulator lies between its coefficient and 2^(n + 1) times the largest
+// one, and each product above z times the smallest coefficient, halved.
+bool stays_in_range(const Polynomial& polynomial, Real z) {
+    const int z_exponent = z.unbiased_exponent();
+    return polynomial.positive() && !z.negative() && z_exponent <= 0 &&
+           polynomial.lowest_exponent() + z_exponent >= -1021 &&
+           polynomial.highest_exponent() + int(polynomial.coefficients().size()) + 2 <= 1023;
 }
 
 }  // namespace
@@ -110,13 +103,34 @@ RealResult poly_eval_stepwise(std::span<const Real> coefficients, Real z) {
     return acc;
 }
 
-RealResult poly_eval(std::span<const Real> coefficients, Real z) {
-    if (const std::optional<Real> r = poly_eval_in_range(coefficients, z)) return {*r, Status::normal};
-    return poly_eval_stepwise(coefficients, z);
+// The Horner steps for a finite nonzero z and finite nonzero coefficients
+// while every intermediate result stays finite and nonzero, which is all but
+// always: then each step is real_mul(z, acc) and real_add(c, acc) exactly and
+// the status is normal.  Where a step leaves that ground, the steps one call
+// at a time.  Where it is known not to, the steps go unchecked: the fewer
+// instructions a step takes, the sooner the processor reaches the work after
+// the polynomial.
+RealResult poly_eval(const Polynomial& polynomial, Real z) {
+    const std::span<const Real> coefficients = polynomial.coefficients();
+    if (!finite_nonzero(z) || !polynomial.finite_nonzero()) return poly_eval_stepwise(coefficients, z);
+    const Factor factor{z.significand() << 11, z.unbiased_exponent() + 1, z.negative()};
+    Unpacked acc = unpack(coefficients.front());
+    if (stays_in_range(polynomial, z)) {
+        for (const Real c : coefficients.subspan(1)) acc = sum(unpack(c), product(factor, acc));
+        return {pack(acc), Status::normal};
+    }
+    bool in_range = true;
+    for (const Real c : coefficients.subspan(1)) {
+        const Unpacked p = product(factor, acc);
+        acc = sum(unpack(c), p);
+        // Checked once at the end: a value out of range makes the rest
+        // meaningless but harmless, and the branch stays off the chain.
+        in_range = in_range && in_normal_range(p) && acc.working != 0 && in_normal_range(acc);
+    }
+    if (!in_range) return poly_eval_stepwise(coefficients, z);
+    return {pack(acc), Status::normal};
 }
 
-RealResult poly_eval_sq(std::span<const Real> coefficients, Real v) {
-    return poly_eval(coefficients, real_mul(v, v).value);
-}
+RealResult poly_eval_sq(const Polynomial& polynomial, Real v) { return poly_eval(polynomial, real_mul(v, v).value); }
 
 }  // namespace runtime::numbers

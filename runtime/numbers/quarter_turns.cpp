@@ -1,6 +1,7 @@
 #include "runtime/numbers/quarter_turns.hpp"
 
 #include "runtime/numbers/exponent_step.hpp"
+#include "runtime/numbers/floor_split.hpp"
 #include "runtime/numbers/function_constants.hpp"
 #include "runtime/numbers/real_arith.hpp"
 #include "runtime/numbers/real_convert.hpp"
@@ -12,7 +13,7 @@ std::optional<QuarterTurns> reduce_to_quarter_turns(Real x) {
 
     Real turns = real_mul(function_constants::one_over_two_pi, real_abs(x)).value;
     if (!real_compare(turns, real_constants::one).less()) {
-        turns = real_add(real_neg(long_to_real(real_floor_long(turns))), turns).value;
+        turns = split_at_floor(turns).fraction;
     }
     if (turns.is_zero()) return QuarterTurns{};
 

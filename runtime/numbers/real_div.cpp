@@ -1,6 +1,5 @@
-#include <array>
-
 #include "runtime/numbers/real_arith.hpp"
+#include "runtime/numbers/reciprocal_seed.hpp"
 #include "runtime/numbers/round_and_pack.hpp"
 #include "runtime/numbers/truncated_product.hpp"
 
@@ -8,38 +7,25 @@ namespace runtime::numbers {
 
 namespace {
 
-// The Newton seed 2 * floor(2^30 / S3) for every top word S3 (8000h..FFFFh),
-// FFFFh where it would be 65536.  Read from a table because the hardware
-// division it stands for is the slowest step of the reciprocal.
-constexpr std::array<std::uint16_t, 0x8000> reciprocal_seeds = [] {
-    std::array<std::uint16_t, 0x8000> seeds{};
-    for (std::uint32_t s3 = 0x8000; s3 <= 0xFFFF; ++s3) {
-        const std::uint32_t r0 = 2 * ((std::uint32_t{1} << 30) / s3);
-        seeds[s3 - 0x8000] = std::uint16_t(r0 == 0x10000 ? 0xFFFF : r0);
-    }
-    return seeds;
-}();
+// About 2^127 / S for the divisor's S = m << 11: the seed from the top
+// word, then two Newton steps in unsigned integers.  Each step is written so
+// that the fewest operations wait on the one before, with the same bits: the
+// seed is read by the fraction bits themselves, S3 and S2 enter as one word,
+// and E / 2^32 comes from a rounding up rather than a test of the low half.
+std::uint64_t reciprocal(Real divisor) {
+    const std::uint64_t s = divisor.significand() << 11;
+    const std::uint64_t r0 = detail::reciprocal_seeds[(divisor.bits >> 37) & 0x7FFF];  // indexed by S3 - 8000h
 
-// About 2^127 / s for a 64-bit s with its top bit set: the seed from the top
-// word, then two Newton steps in unsigned integers.  The wide products are
-// taken in 32-bit halves, which gives the same bits with shorter carries.
-std::uint64_t reciprocal(std::uint64_t s) {
-    const std::uint64_t s3 = s >> 48;
-    const std::uint64_t s2 = (s >> 32) & 0xFFFF;
-    const std::uint64_t r0 = reciprocal_seeds[s3 - 0x8000];
-
-    // t = S3*r0 + floor(S2*r0 / 2^16) + bit 15 of S2*r0, modulo 2^32
-    const std::uint32_t t = std::uint32_t(s3 * r0 + ((s2 * r0 + 0x8000) >> 16));
+    // t = S3*r0 + floor(S2*r0 / 2^16) + bit 15 of S2*r0 = floor((S3:S2 * r0 + 8000h) / 2^16), modulo 2^32
+    const std::uint32_t t = std::uint32_t(((s >> 32) * r0 + 0x8000) >> 16);
     const std::uint32_t n = 0u - t;
     const std::uint64_t r1 = std::uint32_t((r0 * n) >> 15);
 
-    // S * r1 = Ph * 2^32 + Pl, and E = 2^96 - S * r1 modulo 2^96 as E / 2^32
-    // (64 bits) and E mod 2^32
+    // E = 2^96 - S * r1 modulo 2^96, as E / 2^32 = -ceil(S * r1 / 2^32)
+    // (64 bits) and E mod 2^32; the low product leaves room for the rounding up
     const std::uint64_t low_product = (s & 0xFFFF'FFFF) * r1;
-    const std::uint64_t ph = (s >> 32) * r1 + (low_product >> 32);
-    const std::uint64_t pl = low_product & 0xFFFF'FFFF;
-    const std::uint64_t error_high = pl == 0 ? 0 - ph : ~ph;
-    const std::uint64_t error_low = (0 - pl) & 0xFFFF'FFFF;
+    const std::uint64_t error_high = (0 - (s >> 32) * r1) - ((low_product + 0xFFFF'FFFF) >> 32);
+    const std::uint64_t error_low = (0 - low_product) & 0xFFFF'FFFF;
 
     // R = floor(F / 2^31) modulo 2^64 with F = E mod 2^32 + (E / 2^32) * r1
     const std::uint64_t low_part = (error_high & 0xFFFF'FFFF) * r1 + error_low;  // below 2^64
@@ -66,9 +52,8 @@ RealResult real_div(Real x, Real y) {
     if (y.is_zero()) return {real_constants::zero, Status::normal};
 
     const int exponent = y.unbiased_exponent() - x.unbiased_exponent();
-    const std::uint64_t s = x.significand() << 11;
     const std::uint64_t m = y.significand() << 8;
-    const detail::TruncatedProduct product = detail::truncated_product(m, reciprocal(s));
+    const detail::TruncatedProduct product = detail::truncated_product(m, reciprocal(x));
     return detail::round_and_pack_inline(negative, exponent + product.exponent_adjust, product.working);
 }
 

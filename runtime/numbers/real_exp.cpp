@@ -1,9 +1,9 @@
 #include <optional>
 
 #include "runtime/numbers/exponent_step.hpp"
+#include "runtime/numbers/floor_split.hpp"
 #include "runtime/numbers/function_constants.hpp"
 #include "runtime/numbers/real_arith.hpp"
-#include "runtime/numbers/real_convert.hpp"
 #include "runtime/numbers/real_functions.hpp"
 
 namespace runtime::numbers {
@@ -20,8 +20,7 @@ RealResult power_of_two(Real t) {
     if (t.negative() && t.exponent_field() == 0x408 && (t.fraction() >> 40) >= 0xFF8) {
         return {real_constants::zero, Status::underflow};
     }
-    const std::int32_t n = real_floor_long(t);
-    const Real f = real_add(real_neg(long_to_real(n)), t).value;  // in [0, 1)
+    const auto [n, f] = split_at_floor(t);  // f in [0, 1)
     RealResult r = poly_eval(function_constants::power_of_two, f);
     // n goes straight into the exponent field; for t in (-1023, -1022] the
     // field becomes 0 and the value reads as zero.

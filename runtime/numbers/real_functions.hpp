@@ -8,18 +8,19 @@
 #include <cstdint>
 #include <span>
 
+#include "runtime/numbers/polynomial.hpp"
 #include "runtime/numbers/real.hpp"
 
 namespace runtime::numbers {
 
 // Horner evaluation, coefficients highest degree first:
 // acc := c0; then acc := real_add(c_k, real_mul(z, acc)) for each further c_k.
-RealResult poly_eval(std::span<const Real> coefficients, Real z);
+RealResult poly_eval(const Polynomial& polynomial, Real z);
 // The same steps one call at a time; poly_eval gives the same bits and
 // status faster, and this is what it is checked against.
 RealResult poly_eval_stepwise(std::span<const Real> coefficients, Real z);
 // poly_eval in z = real_mul(v, v).
-RealResult poly_eval_sq(std::span<const Real> coefficients, Real v);
+RealResult poly_eval_sq(const Polynomial& polynomial, Real v);
 
 RealResult real_sin(Real x);
 RealResult real_cos(Real x);
@@ -33,6 +34,9 @@ RealResult real_log(Real x);
 // logarithm to base 2, the first half of the power operator.
 RealResult real_log2(Real x);
 RealResult real_sqr(Real x);
+// The square root's seed and Newton steps one call at a time; real_sqr gives
+// the same bits and status faster, and this is what it is checked against.
+RealResult real_sqr_stepwise(Real x);
 // x^n by the left-to-right binary method.
 RealResult real_int_power(Real x, std::int16_t n);
 // base ^ exponent (ARG ^ FAC).

@@ -1,5 +1,7 @@
 #include "runtime/strings/string_stack.hpp"
 
+#include <cstring>
+
 #include "runtime/dispatch/runtime.hpp"
 #include "runtime/dispatch/work_area.hpp"
 #include "runtime/strings/string_space.hpp"
@@ -39,15 +41,6 @@ std::uint16_t sp_for_push(Runtime& runtime) {
 }
 }  // namespace
 
-StringDescriptor read_descriptor(Runtime& runtime, std::uint16_t at) {
-    return {runtime.word(at), runtime.word(std::uint16_t(at + 2))};
-}
-
-void write_descriptor(Runtime& runtime, std::uint16_t at, StringDescriptor descriptor) {
-    runtime.set_word(at, descriptor.length_word);
-    runtime.set_word(std::uint16_t(at + 2), descriptor.offset);
-}
-
 std::vector<std::uint8_t> string_bytes(Runtime& runtime, StringDescriptor descriptor) {
     std::vector<std::uint8_t> bytes(descriptor.length());
     runtime.memory().read_block(runtime.word(wa::string_seg), descriptor.offset, bytes);
@@ -66,7 +59,15 @@ StringText::StringText(Runtime& runtime, StringDescriptor descriptor) {
 
 void copy_characters(Runtime& runtime, std::uint16_t from, std::uint16_t to, std::uint16_t count) {
     auto& memory = runtime.memory();
-    const std::uint32_t base = platform::linear(runtime.word(wa::string_seg), 0);
+    const std::uint16_t segment = runtime.word(wa::string_seg);
+    // Where nothing wraps and no byte is written before it is read, one move does what the loop does.
+    std::uint8_t* const target = memory.contiguous_bytes(segment, to, count);
+    const std::uint8_t* const source = memory.contiguous_bytes(segment, from, count);
+    if (target && source && (to <= from || to - from >= count)) {
+        std::memmove(target, source, count);
+        return;
+    }
+    const std::uint32_t base = platform::linear(segment, 0);
     for (std::uint16_t k = 0; k < count; ++k)
         memory.write8(base + std::uint16_t(to + k), memory.read8(base + std::uint16_t(from + k)));
 }

@@ -18,9 +18,9 @@
 #include <span>
 #include <vector>
 
-namespace runtime {
+#include "runtime/dispatch/runtime.hpp"
 
-class Runtime;
+namespace runtime {
 
 struct StringDescriptor {
     std::uint16_t length_word = 0;  // bits 0-14 the length, bit 15 the reference flag
@@ -36,8 +36,14 @@ constexpr std::uint16_t string_stack_entries = 32;
 constexpr std::uint16_t descriptor_size = 4;
 
 // A descriptor in the data segment (a string variable, a string-stack entry).
-StringDescriptor read_descriptor(Runtime& runtime, std::uint16_t at);
-void write_descriptor(Runtime& runtime, std::uint16_t at, StringDescriptor descriptor);
+// (Inline: nearly every string service moves several.)
+inline StringDescriptor read_descriptor(Runtime& runtime, std::uint16_t at) {
+    const auto words = runtime.memory().read_words<2>(runtime.data_seg(), at);
+    return {words[0], words[1]};
+}
+inline void write_descriptor(Runtime& runtime, std::uint16_t at, StringDescriptor descriptor) {
+    runtime.memory().write_words(runtime.data_seg(), at, descriptor.length_word, descriptor.offset);
+}
 
 // The characters of a string, read from the string space.
 std::vector<std::uint8_t> string_bytes(Runtime& runtime, StringDescriptor descriptor);

@@ -51,7 +51,7 @@ TEST(CalculatorLegend, PlotQuestionTakesTheYTheUserSees) {
     ASSERT_TRUE(tmux.wait_for("⠀")) << tmux.screen();  // the plot, in braille
     for (int key = 0; key < 3 && !shows(tmux, "│1│"); ++key) {  // the axes, the curve, back
         tmux.keys("x");
-        tmux.wait_for("│1│");
+        tmux.wait_for("│1│", 100);
     }
     tmux.keys("F");
     ASSERT_TRUE(tmux.wait_for("new parameter ? (y/n)")) << tmux.screen();

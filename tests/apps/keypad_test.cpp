@@ -24,11 +24,12 @@ TEST(Keypad, TypesWhatItShowsOnEveryTerminalType) {
 
 TEST(Keypad, EscAloneOpensTheMenuAtOnce) {
     if (!tmux_present()) GTEST_SKIP() << "tmux is not installed";
-    Tmux tmux(app_command("stakulus") + "; sleep 5");
+    // curses would wait ESCDELAY for the rest of a sequence: twenty seconds here, unless the UI sets
+    // its own brief wait, so the test tells the two apart however loaded the machine is.
+    Tmux tmux("ESCDELAY=20000 " + app_command("stakulus") + "; sleep 5");
     ASSERT_TRUE(tmux.wait_for("press a key to go on")) << tmux.screen();
     tmux.keys("Tab Tab");
     ASSERT_TRUE(tmux.wait_for("Normal layer")) << tmux.screen();
     tmux.keys("Escape");
-    // An Esc waits only briefly for a keypad sequence to follow: far less than curses' second.
-    EXPECT_TRUE(tmux.wait_for("Save status", 25)) << tmux.screen();
+    EXPECT_TRUE(tmux.wait_for("Save status", 250)) << tmux.screen();
 }

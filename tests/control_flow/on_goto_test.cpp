@@ -124,6 +124,49 @@ TEST(Gosub, ReturnWithoutItsReturnAddressIsAMachineFault) {
     EXPECT_THROW(palmtop.run("CLEAR"), platform::MachineFault);
 }
 
+TEST(Labels, OneReachedOutsideTheStatementThatWaitsForItIsAMachineFault) {
+    struct Case {
+        const char* how;
+        std::function<void(Basic&, basic::Label, basic::ErrorHandler)> body;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"ON 1 GOTO made as a plain call",
+         [](Basic& b, basic::Label target, basic::ErrorHandler) {
+             b.regs().ax = 1;
+             b.call(0x2C, {1, 0, std::uint8_t(target.offset), std::uint8_t(target.offset >> 8)});
+         },
+         "outside the statement that jumps there"},
+        {"a near jump from the call window",
+         [](Basic& b, basic::Label target, basic::ErrorHandler) {
+             const auto displacement = std::uint16_t(target.offset - (b.window() + 3));
+             const std::uint8_t jump[] = {0xE9, std::uint8_t(displacement), std::uint8_t(displacement >> 8)};
+             b.run_code(jump);
+         },
+         "outside the statement that jumps there"},
+        {"an error with no trap_errors around it",
+         [](Basic& b, basic::Label, basic::ErrorHandler handler) {
+             basic::on_error_goto(b, handler);
+             basic::error(b, 5);
+         },
+         "where no trap_errors of the program waits"},
+    };
+    for (const Case& c : cases) {
+        basic::ProgramDefinition definition("STRAY.COM");
+        const basic::Label target = definition.label();
+        const basic::ErrorHandler handler = definition.error_handler();
+        test_support::Palmtop palmtop;
+        palmtop.programs.add(definition, [&](Basic& b) { c.body(b, target, handler); });
+        palmtop.run("KTRUN");
+        try {
+            palmtop.run("STRAY");
+            ADD_FAILURE() << c.how << " ran to its end";
+        } catch (const platform::MachineFault& fault) {
+            EXPECT_NE(std::string(fault.what()).find(c.fault), std::string::npos) << c.how << ": " << fault.what();
+        }
+    }
+}
+
 TEST(OnGosub, BelowTheStackLimitIsError201BeforeAnyJump) {
     // The check counts the interrupt frame: SP - 6 against stack_limit.
     for (const auto& row : {std::pair{0, 0}, std::pair{-2, 201}}) {

@@ -122,3 +122,31 @@ TEST(TextConsole, ClearBlanksEveryCellAndHomesTheCursor) {
     for (int row = 0; row < TextConsole::rows; ++row) EXPECT_EQ(row_text(console, row), std::string(40, ' '));
     EXPECT_EQ(console.cursor(), (CursorPosition{0, 0}));
 }
+
+// A run leaves the cells, the cursor and the bells its characters leave one by one.
+TEST(TextConsole, ARunOfTextActsAsItsCharactersOneByOne) {
+    const std::string cases[] = {
+        std::string(39, 'a') + "bc",
+        std::string(40, 'x') + "\r\n" + std::string(85, 'y'),
+        "ab\b\b\bc\x07" "d\re\n\n\n\n\n\n\n\n\nf",
+        std::string(8 * 40 + 3, 'z') + "\b\r\x07",
+        "",
+    };
+    const CursorPosition starts[] = {{0, 0}, {3, 38}, {7, 39}, {9, 50}};
+    for (const std::string& text : cases) {
+        for (const CursorPosition start : starts) {
+            int bells_one = 0, bells_run = 0;
+            TextConsole one, run;
+            one.set_bell_listener([&] { ++bells_one; });
+            run.set_bell_listener([&] { ++bells_run; });
+            one.set_cursor(start);
+            run.set_cursor(start);
+            put(one, text);
+            run.put_text({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+            SCOPED_TRACE(testing::Message() << "start " << int(start.row) << "," << int(start.column) << ": " << text);
+            for (int row = 0; row < TextConsole::rows; ++row) EXPECT_EQ(row_text(run, row), row_text(one, row));
+            EXPECT_EQ(run.cursor(), one.cursor());
+            EXPECT_EQ(bells_run, bells_one);
+        }
+    }
+}

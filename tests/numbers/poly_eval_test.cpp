@@ -16,9 +16,9 @@ namespace {
 using namespace runtime::numbers;
 using numbers_test::RandomReals;
 
-void expect_stepwise_result(std::span<const Real> coefficients, Real z) {
-    ASSERT_EQ(poly_eval(coefficients, z), poly_eval_stepwise(coefficients, z))
-        << std::hex << "z=" << z.bits << " c0=" << coefficients.front().bits;
+void expect_stepwise_result(const Polynomial& polynomial, Real z) {
+    ASSERT_EQ(poly_eval(polynomial, z), poly_eval_stepwise(polynomial.coefficients(), z))
+        << std::hex << "z=" << z.bits << " c0=" << polynomial.coefficients().front().bits;
 }
 
 // Arguments where the functions call their polynomials, and beyond: any
@@ -36,12 +36,19 @@ Real argument(RandomReals& random, int i) {
     }
 }
 
+// count coefficients with random fractions and signs and exponents in lo..hi
+std::vector<Real> random_table(RandomReals& random, int count, int lo, int hi) {
+    std::vector<Real> table;
+    for (int k = 0; k < count; ++k) table.push_back(random.with_exponent(lo, hi));
+    return table;
+}
+
 TEST(PolyEval, TheFunctionTablesGiveTheBitsOfTheStepwiseEvaluation) {
     using namespace function_constants;
-    const std::span<const Real> tables[] = {power_of_two, logarithm,         arctangent,         cosine,
-                                            sine,         tangent_numerator, tangent_denominator};
+    const Polynomial tables[] = {power_of_two, logarithm,         arctangent,         cosine,
+                                 sine,         tangent_numerator, tangent_denominator};
     RandomReals random(0x40E);
-    for (const std::span<const Real> table : tables) {
+    for (const Polynomial& table : tables) {
         for (int i = 0; i < 200000; ++i) expect_stepwise_result(table, argument(random, i));
     }
 }
@@ -50,15 +57,31 @@ TEST(PolyEval, RandomTablesGiveTheBitsOfTheStepwiseEvaluation) {
     // Mixed signs and close exponents make cancellations, exact zeros and
     // carries; wide exponents make overflows and underflows on the way.
     RandomReals random(0x40F);
-    std::vector<Real> table;
     for (int i = 0; i < 300000; ++i) {
-        table.clear();
         const int degree = random.between(1, 8);
         const int spread = i % 3 == 0 ? 1 : (i % 3 == 1 ? 60 : 1000);
-        for (int k = 0; k <= degree; ++k) table.push_back(random.with_exponent(-spread, spread));
+        std::vector<Real> table = random_table(random, degree + 1, -spread, spread);
         if (i % 50 == 0) table[std::size_t(random.between(0, degree))] = real_constants::zero;
         const Real z = i % 2 == 0 ? random.with_exponent(-spread, spread) : argument(random, i);
         expect_stepwise_result(table, z);
+    }
+}
+
+TEST(PolyEval, PositiveTablesAtTheEdgesOfTheRangeGiveTheBitsOfTheStepwiseEvaluation) {
+    // Positive tables and arguments below 2 take steps that are not checked
+    // for leaving the range; the tables here lie right at the limits of that
+    // (largest coefficients that may still grow to the top, smallest ones
+    // whose products may just underflow), and beyond them.
+    RandomReals random(0x410);
+    for (int i = 0; i < 200000; ++i) {
+        const int count = random.between(2, 16);
+        const bool near_top = i % 2 == 0;
+        std::vector<Real> table = near_top ? random_table(random, count, 1023 - count - 6, 1023 - count + 2)
+                                           : random_table(random, count, -1022, -1015);
+        for (Real& c : table) c = real_abs(c);
+        const Real z = near_top ? real_abs(random.with_exponent(-2, 0)) : real_abs(random.with_exponent(-12, 0));
+        expect_stepwise_result(table, z);
+        if (HasFatalFailure()) return;
     }
 }
 

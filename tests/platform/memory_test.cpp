@@ -25,6 +25,11 @@ TEST(Memory, LinearAddressesWrapAtOneMegabyte) {
     memory->write16(std::uint32_t{0xFFFFF}, 0x5566);
     EXPECT_EQ(memory->read8(0xFFFFFu), 0x66);
     EXPECT_EQ(memory->read8(0u), 0x55);
+    EXPECT_EQ(memory->read16(0xFFFFFu), 0x5566);
+    // an address above 1 MiB is the one it wraps to, for a word as for a byte
+    memory->write16(0x1FFFFEu, 0x7788);
+    EXPECT_EQ(memory->read16(0xFFFFEu), 0x7788);
+    EXPECT_EQ(memory->read16(0x2FFFFEu), 0x7788);
 }
 
 // Accesses of several bytes take one host access when nothing wraps, and go

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/machine.hpp"
 
@@ -24,5 +25,29 @@ TEST(TranscriptBound, KeepsTheLatestOutputWithinTheBound) {
         EXPECT_LE(kept.size(), c.bound) << "bound " << c.bound;
         EXPECT_GE(kept.size(), std::min(c.printed, c.bound / 2)) << "bound " << c.bound;
         EXPECT_TRUE(printed.ends_with(kept)) << "bound " << c.bound;
+    }
+}
+
+TEST(TranscriptBound, ARunKeepsWhatItsCharactersOneByOneKeep) {
+    const struct {
+        std::size_t bound;
+        std::size_t run;
+    } cases[] = {{1, 3}, {8, 3}, {8, 8}, {8, 21}, {64, 40}, {4096, 1000}};
+    for (const auto& c : cases) {
+        platform::MachineConfig config;
+        config.transcript_bytes = c.bound;
+        platform::Machine one_by_one(config), in_runs(config);
+        std::vector<std::uint8_t> run;
+        for (std::size_t i = 0; i < 5 * c.run; ++i) {
+            const auto code = std::uint8_t('a' + i % 26);
+            one_by_one.console_output(code);
+            run.push_back(code);
+            if (run.size() == c.run) {
+                in_runs.console_output(std::span<const std::uint8_t>(run));
+                run.clear();
+            }
+        }
+        EXPECT_EQ(in_runs.transcript(), one_by_one.transcript()) << "bound " << c.bound << ", runs of " << c.run;
+        EXPECT_EQ(in_runs.text_console().cursor(), one_by_one.text_console().cursor()) << "bound " << c.bound;
     }
 }

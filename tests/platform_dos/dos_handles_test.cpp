@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/devices/card_slot.hpp"
 #include "platform/devices/clock.hpp"
 #include "platform/devices/memory_card.hpp"
@@ -176,4 +178,36 @@ TEST(DosCommit, CommittingAFilePutsWhatWaitsInItsBufferOnTheHost) {
     EXPECT_TRUE(bad.carry);
     EXPECT_EQ(bad.ax, dos_error::invalid_handle);
     dos.close(made.ax);
+}
+
+TEST(DosWriteBuffer, AWriteWaitsUntilACallTouchesAnythingElse) {
+    Machine machine;
+    DosClient dos(machine);
+    const std::uint16_t a = dos.create("C:A.DAT").ax, b = dos.create("C:B.DAT").ax;
+    const auto root = machine.dos().drive_c().root();
+    const auto on_host = [&] { return dos_test::host_file(root / "A.DAT") + "|" + dos_test::host_file(root / "B.DAT"); };
+    dos.write(a, "a1");
+    dos.write(a, "a2");
+    if (on_host() == "a1a2|") GTEST_SKIP() << "this host file system takes every write at once";
+    struct Step {
+        const char* call;
+        std::function<void()> make;
+        const char* on_host;  // A.DAT|B.DAT afterwards
+    };
+    const Step steps[] = {
+        {"a write to another file", [&] { dos.write(b, "b1"); }, "a1a2|b1"},
+        {"a write that follows it", [&] { dos.write(b, "b2"); }, "a1a2|b1"},
+        {"a write to the first file again", [&] { dos.write(a, "a3"); }, "a1a2a3|b1b2"},
+        {"a write that follows that one", [&] { dos.write(a, "a4"); }, "a1a2a3|b1b2"},
+        {"another file function", [&] { dos.set_dta(); }, "a1a2a3a4|b1b2"},
+        {"a write after it", [&] { dos.write(a, "a5"); }, "a1a2a3a4a5|b1b2"},
+        {"a write that follows that one", [&] { dos.write(a, "a6"); }, "a1a2a3a4a5|b1b2"},
+        {"a seek in another file", [&] { dos.seek(b, 0, 0); }, "a1a2a3a4a5a6|b1b2"},
+    };
+    for (const Step& step : steps) {
+        step.make();
+        EXPECT_EQ(on_host(), step.on_host) << "after " << step.call;
+    }
+    dos.close(a);
+    dos.close(b);
 }

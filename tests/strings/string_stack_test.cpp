@@ -93,3 +93,38 @@ TEST(StringStack, TheStackApiForOtherSubsystems) {
         EXPECT_EQ(b.memory().read16(b.word(wa::string_seg), 2), 0x10) << "and released";
     }), 0);
 }
+
+// Characters are copied one after another from the first: a target that
+// overlaps the source above it repeats the leading bytes, as on the palmtop,
+// and a range at the segment's end wraps to its start.
+TEST(StringStack, CopiedCharactersGoOneAfterAnother) {
+    const struct {
+        std::uint16_t from, to, count;
+        std::vector<std::uint8_t> at_target;
+    } cases[] = {
+        {0x8000, 0x9000, 4, {'a', 'b', 'c', 'd'}},       // apart
+        {0x8000, 0x8002, 4, {'a', 'b', 'a', 'b'}},       // overlapping, above the source
+        {0x8002, 0x8000, 4, {'c', 'd', 'e', 'f'}},       // overlapping, below the source
+        {0x8000, 0x8000, 3, {'a', 'b', 'c'}},            // onto itself
+        {0x8000, 0xFFFE, 4, {'a', 'b', 'c', 'd'}},       // a target that wraps
+        {0xFFFE, 0x8000, 4, {'y', 'z', 'a', 'b'}},       // a source that wraps
+    };
+    for (const auto& c : cases) {
+        StringProgram program;
+        runtime::Runtime& library = program.palmtop.library.runtime();
+        EXPECT_EQ(program.run([&](basic::Basic& b) {
+            auto& memory = b.memory();
+            const std::uint16_t segment = b.word(wa::string_seg);
+            // "yz" at the segment's end, "ab" at its start (the string space's header, put back below)
+            const std::uint16_t header = memory.read16(segment, 0);
+            const char text[] = "yzabcdefgh";
+            for (unsigned k = 0; k < 4; ++k) memory.write8(segment, std::uint16_t(0xFFFE + k), std::uint8_t(text[k]));
+            for (unsigned k = 0; k < 8; ++k) memory.write8(segment, std::uint16_t(0x8000 + k), std::uint8_t(text[k + 2]));
+            runtime::copy_characters(library, c.from, c.to, c.count);
+            std::vector<std::uint8_t> target(c.count);
+            for (unsigned k = 0; k < c.count; ++k) target[k] = memory.read8(segment, std::uint16_t(c.to + k));
+            EXPECT_EQ(target, c.at_target) << std::hex << c.from << " to " << c.to;
+            memory.write16(segment, 0, header);
+        }), 0);
+    }
+}

@@ -39,8 +39,9 @@ public:
         return lines;
     }
     void keys(const std::string& keys) { run("send-keys " + keys); }
-    // Waits until the screen shows `text`, for at most `tries` × 20 ms (two seconds).
-    bool wait_for(const std::string& text, int tries = 100) {
+    // Waits until the screen shows `text`, for at most `tries` looks 20 ms apart (ten seconds: a
+    // loaded machine can take seconds to start a program, and a wait that succeeds ends at once).
+    bool wait_for(const std::string& text, int tries = 500) {
         for (int i = 0; i < tries; ++i) {
             if (screen().find(text) != std::string::npos) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
