@@ -123,9 +123,10 @@ public:
     // routine and straight back (the vector leads to its escape with an IRET
     // behind, and the boundary lets nothing in).  The frame the call leaves
     // below the stack is then written and the flags are as its IRET leaves
-    // them, and the caller does the routine's work itself; false, changing
-    // nothing, when the call must be made.  For `calls` such calls in a row
-    // the frame is the one the last of them leaves.
+    // them, the escape and the IRET of each call are counted, and the caller
+    // does the routine's work itself; false, changing nothing, when the call
+    // must be made.  For `calls` such calls in a row the frame is the one the
+    // last of them leaves.
     bool call_host_routine_in_place(std::uint8_t number, HostEntryId id, std::size_t calls = 1);
     // Whether the next instruction boundary has nothing to do: no device to
     // poll, no interrupt to let in.  A host routine that passes control

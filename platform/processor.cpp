@@ -75,6 +75,7 @@ bool Machine::call_host_routine_in_place(std::uint8_t number, HostEntryId id, st
     memory_->write_words(regs_.ss, std::uint16_t(regs_.sp - 6), stop_address_.offset, stop_address_.segment,
                          calls > 1 ? popped : regs_.flags);
     regs_.flags = popped;
+    cpu_.count_instructions(2 * calls);
     return true;
 }
 

@@ -30,7 +30,6 @@ void KeyboardBios::handle(Machine& machine) {
 bool KeyboardBios::call_in_place() {
     const std::uint8_t function = machine_.regs().ah();
     if (function > 0x01 || !machine_.call_host_routine_in_place(0x16, rom_entry::bios_keyboard)) return false;
-    machine_.cpu().count_instructions(1);  // the escape
     if (function == 0x00) {
         wait_for_key(machine_);
     } else {
@@ -42,7 +41,6 @@ bool KeyboardBios::call_in_place() {
         memory.write16(r.ss, flags_at, std::uint16_t((memory.read16(r.ss, flags_at) & ~flag::zero) | zero));
         r.flags = std::uint16_t((r.flags & ~flag::zero) | zero);
     }
-    machine_.cpu().count_instructions(1);  // the IRET
     return true;
 }
 

@@ -80,7 +80,6 @@ bool VideoBios::write_dots_in_place(std::span<const DotWrite> dots) {
 bool VideoBios::call_in_place() {
     if (!machine_.call_host_routine_in_place(0x10, rom_entry::bios_video)) return false;
     handle(machine_);
-    machine_.cpu().count_instructions(2);  // the escape and the IRET behind it
     return true;
 }
 

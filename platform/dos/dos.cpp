@@ -175,7 +175,6 @@ bool Dos::console_output_in_place(std::span<const std::uint8_t> text) {
     r.set_ah(0x02);
     r.set_dl(text.back());
     r.set_al(text.back());
-    machine_.cpu().count_instructions(2 * text.size());  // each call's escape and the IRET behind it
     return true;
 }
 

@@ -176,7 +176,6 @@ bool DosFiles::write_in_place(std::uint16_t psp) {
     machine_.memory().write16(r.ss, frame_flags, carry ? pushed | flag::carry : pushed & ~flag::carry);
     r.set_carry(carry);
     if (carry) r.ax = outcome.error;
-    machine_.cpu().count_instructions(2);  // the escape and the IRET behind it
     return true;
 }
 
