@@ -1,6 +1,10 @@
 #pragma once
 // A terminal UI in tmux, driven as a person would: start it, look, type, leave.
+#include <signal.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
 
 #include <chrono>
 #include <filesystem>
@@ -15,16 +19,21 @@ namespace test_support {
 
 class Tmux {
 public:
-    // The command runs with a state folder of its own (XDG_STATE_HOME), empty at the start.
+    // The command runs with a state folder of its own (XDG_STATE_HOME), empty at the start. The
+    // folder is made by mkdtemp, never named after the process: process numbers come round again
+    // within one test run, and a folder left by an earlier test would hand its state on.
     explicit Tmux(const std::string& command, int width = 100, int height = 24)
-        : socket_("kt-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++)),
-          state_home_(std::filesystem::temp_directory_path() / socket_) {
-        std::filesystem::create_directories(state_home_);
+        : state_home_(unique_folder()), socket_(state_home_.filename().string()) {
         run("new-session -d -x " + std::to_string(width) + " -y " + std::to_string(height) + " " +
             shell_quoted("export XDG_STATE_HOME=" + shell_quoted(state_home_.string()) + "; " + command));
+        pane_group_ = std::atoi(run("display-message -p '#{pane_pid}'").output.c_str());
     }
+    // The folder goes only after the pane's programs have ended: a calculator closed with its
+    // terminal keeps its state as it goes, and would otherwise write it into a removed folder.
     ~Tmux() {
-        run("kill-server");
+        close();
+        for (int i = 0; i < 250 && pane_group_ > 0 && ::kill(-pane_group_, 0) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::error_code ignored;
         std::filesystem::remove_all(state_home_, ignored);
     }
@@ -53,9 +62,14 @@ private:
     test_support::CommandResult run(const std::string& arguments) {
         return run_command_line("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
     }
-    static inline int counter_ = 0;
-    std::string socket_;
+    static std::filesystem::path unique_folder() {
+        std::string name = (std::filesystem::temp_directory_path() / "kt-test-XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("no folder for a terminal: " + name);
+        return name;
+    }
     std::filesystem::path state_home_;
+    std::string socket_;
+    int pane_group_ = 0;
 };
 
 inline bool tmux_present() { return run_command_line("command -v tmux >/dev/null").exit_code == 0; }
