@@ -146,9 +146,9 @@ private:
     }
     void boundary();
     struct Prefixes;
-    void execute_inline(std::uint64_t window);
-    [[gnu::always_inline]] void execute_opcode(std::uint64_t window, const Prefixes& prefixes);
-    [[gnu::noinline]] void execute_prefixed(std::uint64_t window);
+    std::uint16_t execute_inline(std::uint64_t window);
+    [[gnu::always_inline]] std::uint16_t execute_opcode(std::uint64_t window, const Prefixes& prefixes);
+    [[gnu::noinline]] std::uint16_t execute_prefixed(std::uint64_t window);
 
     // Registers by their number in instructions, at their offsets in the
     // register file (reached through its bytes, which may alias anything).
@@ -224,9 +224,9 @@ private:
         std::uint16_t offset = 0;
     };
     template <std::uint8_t opcode>
-    void alu_instruction(std::uint64_t window, const Prefixes& prefixes, std::uint16_t opcode_ip);
+    std::uint16_t alu_instruction(std::uint64_t window, const Prefixes& prefixes, std::uint16_t opcode_ip);
     template <std::uint8_t opcode>
-    void return_instruction(std::uint64_t window);
+    std::uint16_t return_instruction(std::uint64_t window);
     [[gnu::always_inline]] Operand decode_modrm(std::uint64_t window, const Prefixes& prefixes);
     [[gnu::always_inline]] std::uint8_t get8(const Operand& op) { return op.is_register ? reg8(op.rm) : read8(op.segment, op.offset); }
     [[gnu::always_inline]] std::uint16_t get16(const Operand& op) { return op.is_register ? reg16(op.rm) : read16(op.segment, op.offset); }
@@ -259,16 +259,22 @@ private:
     // IP behind the instruction at `opcode_ip` of `length` bytes (a plain
     // function rather than a lambda: a closure made for every instruction
     // costs more than most instructions do).
-    void to_next(std::uint16_t opcode_ip, unsigned length) { regs_.ip = std::uint16_t(opcode_ip + length); }
-
-    void jump_near(std::uint16_t target) {
+    // Each answers the new IP, which the instruction passes on to the loop:
+    // fetching at a value still in a register is faster than reading the
+    // register file back.
+    std::uint16_t to_next(std::uint16_t opcode_ip, unsigned length) {
+        return regs_.ip = std::uint16_t(opcode_ip + length);
+    }
+    std::uint16_t jump_near(std::uint16_t target) {
         regs_.ip = target;
         flush_prefetch();
+        return target;
     }
-    void jump_far(std::uint16_t segment, std::uint16_t offset) {
+    std::uint16_t jump_far(std::uint16_t segment, std::uint16_t offset) {
         regs_.cs = segment;
         regs_.ip = offset;
         flush_prefetch();
+        return offset;
     }
     void load_segment(unsigned n, std::uint16_t value);
     void popf(std::uint16_t value);

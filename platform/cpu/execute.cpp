@@ -3,6 +3,7 @@
 // without its prefixes); IP moves behind the instruction before it acts, so
 // that pushed return addresses and the prefetch queue see the next one.
 #include <array>
+#include <cassert>
 #include <cstdio>
 
 #include "platform/cpu/alu.hpp"
@@ -120,18 +121,20 @@ constexpr std::array<ModrmForm, 256> modrm_forms = [] {
 }
 
 template <std::uint8_t opcode>
-[[gnu::always_inline]] inline void Cpu::alu_instruction(std::uint64_t window, const Prefixes& prefixes,
+[[gnu::always_inline]] inline std::uint16_t Cpu::alu_instruction(std::uint64_t window, const Prefixes& prefixes,
                                                         std::uint16_t opcode_ip) {
     constexpr unsigned operation = opcode >> 3, form = opcode & 7;
     if constexpr (form == 4) {
-        regs_.ip = std::uint16_t(opcode_ip + 2);
+        const std::uint16_t next = to_next(opcode_ip, 2);
         regs_.set_al(operate<std::uint8_t>(operation, regs_.al(), byte_at(window, 1)));
+        return next;
     } else if constexpr (form == 5) {
-        regs_.ip = std::uint16_t(opcode_ip + 3);
+        const std::uint16_t next = to_next(opcode_ip, 3);
         regs_.ax = operate<std::uint16_t>(operation, regs_.ax, word_at(window, 1));
+        return next;
     } else {
         const Operand m = decode_modrm(window, prefixes);
-        to_next(opcode_ip, m.length);
+        const std::uint16_t next = to_next(opcode_ip, m.length);
         if constexpr (form == 0) {
             const auto r = operate<std::uint8_t>(operation, get8(m), reg8(m.reg));
             if constexpr (alu::writes_result(operation)) put8(m, r);
@@ -143,32 +146,32 @@ template <std::uint8_t opcode>
         } else {
             reg16(m.reg) = operate<std::uint16_t>(operation, reg16(m.reg), get16(m));
         }
+        return next;
     }
 }
 
 // RET and RETF, with the immediate word (C2h, CAh) of stack they discard.
 template <std::uint8_t opcode>
-[[gnu::always_inline]] inline void Cpu::return_instruction(std::uint64_t window) {
+[[gnu::always_inline]] inline std::uint16_t Cpu::return_instruction(std::uint64_t window) {
     constexpr bool far = opcode & 0x08, discards = !(opcode & 1);
     const std::uint16_t ip = pop();
     if constexpr (far) regs_.cs = pop();
-    regs_.ip = ip;
     if constexpr (discards) regs_.sp = std::uint16_t(regs_.sp + word_at(window, 1));
-    flush_prefetch();
+    return jump_near(ip);
 }
 
 // An instruction behind its prefixes: they are taken one by one, then the
 // instruction sees them (the common unprefixed instruction never looks).
-void Cpu::execute_prefixed(std::uint64_t window) {
+std::uint16_t Cpu::execute_prefixed(std::uint64_t window) {
     Prefixes prefixes;
     while (prefixes.take(byte_at(window, 0))) {
         regs_.ip = std::uint16_t(regs_.ip + 1);
         window = fetch_window();
     }
-    execute_opcode(window, prefixes);
+    return execute_opcode(window, prefixes);
 }
 
-[[gnu::always_inline]] inline void Cpu::execute_opcode(std::uint64_t window, const Prefixes& prefixes) {
+[[gnu::always_inline]] inline std::uint16_t Cpu::execute_opcode(std::uint64_t window, const Prefixes& prefixes) {
     const std::uint16_t opcode_ip = regs_.ip;
     const std::uint8_t opcode = byte_at(window, 0);
 
@@ -190,72 +193,73 @@ void Cpu::execute_prefixed(std::uint64_t window) {
     case 0x06: case 0x0E: case 0x16: case 0x1E:  // push sreg
         to_next(opcode_ip, 1);
         push(sreg(opcode >> 3));
-        return;
+        return regs_.ip;
     case 0x07: case 0x0F: case 0x17: case 0x1F:  // pop sreg (0Fh pops CS)
         to_next(opcode_ip, 1);
         load_segment(opcode >> 3, pop());
         if (opcode == 0x0F) flush_prefetch();
-        return;
-    case 0x27: to_next(opcode_ip, 1); settle_flags(); decimal_adjust_after_addition(regs_); return;
-    case 0x2F: to_next(opcode_ip, 1); settle_flags(); decimal_adjust_after_subtraction(regs_); return;
-    case 0x37: to_next(opcode_ip, 1); settle_flags(); ascii_adjust_after_addition(regs_); return;
-    case 0x3F: to_next(opcode_ip, 1); settle_flags(); ascii_adjust_after_subtraction(regs_); return;
+        return regs_.ip;
+    case 0x27: to_next(opcode_ip, 1); settle_flags(); decimal_adjust_after_addition(regs_); return regs_.ip;
+    case 0x2F: to_next(opcode_ip, 1); settle_flags(); decimal_adjust_after_subtraction(regs_); return regs_.ip;
+    case 0x37: to_next(opcode_ip, 1); settle_flags(); ascii_adjust_after_addition(regs_); return regs_.ip;
+    case 0x3F: to_next(opcode_ip, 1); settle_flags(); ascii_adjust_after_subtraction(regs_); return regs_.ip;
 
     case 0x40: case 0x41: case 0x42: case 0x43: case 0x44: case 0x45: case 0x46: case 0x47:
-        to_next(opcode_ip, 1);
         reg16(opcode) = status_.increment<std::uint16_t>(reg16(opcode), carry());
-        return;
+        return to_next(opcode_ip, 1);
     case 0x48: case 0x49: case 0x4A: case 0x4B: case 0x4C: case 0x4D: case 0x4E: case 0x4F:
-        to_next(opcode_ip, 1);
         reg16(opcode) = status_.decrement<std::uint16_t>(reg16(opcode), carry());
-        return;
-    case 0x50: case 0x51: case 0x52: case 0x53: case 0x54: case 0x55: case 0x56: case 0x57:
+        return to_next(opcode_ip, 1);
+    case 0x50: case 0x51: case 0x52: case 0x53: case 0x54: case 0x55: case 0x56: case 0x57: {
         // PUSH SP pushes the value SP has after the decrement.
-        to_next(opcode_ip, 1);
+        const std::uint16_t next = to_next(opcode_ip, 1);
         regs_.sp = std::uint16_t(regs_.sp - 2);
         write16(regs_.ss, regs_.sp, reg16(opcode));
-        return;
+        return next;
+    }
     case 0x58: case 0x59: case 0x5A: case 0x5B: case 0x5C: case 0x5D: case 0x5E: case 0x5F: {
-        to_next(opcode_ip, 1);
         const std::uint16_t value = pop();
         reg16(opcode) = value;
-        return;
+        return to_next(opcode_ip, 1);
     }
 
     // 60h-6Fh decode as 70h-7Fh.
     case 0x60: case 0x61: case 0x62: case 0x63: case 0x64: case 0x65: case 0x66: case 0x67:
     case 0x68: case 0x69: case 0x6A: case 0x6B: case 0x6C: case 0x6D: case 0x6E: case 0x6F:
     case 0x70: case 0x71: case 0x72: case 0x73: case 0x74: case 0x75: case 0x76: case 0x77:
-    case 0x78: case 0x79: case 0x7A: case 0x7B: case 0x7C: case 0x7D: case 0x7E: case 0x7F:
-        to_next(opcode_ip, 2);
-        if (condition(flags(), opcode & 0x0F)) jump_near(std::uint16_t(regs_.ip + std::int8_t(byte_at(window, 1))));
-        return;
+    case 0x78: case 0x79: case 0x7A: case 0x7B: case 0x7C: case 0x7D: case 0x7E: case 0x7F: {
+        const std::uint16_t next = to_next(opcode_ip, 2);
+        if (condition(flags(), opcode & 0x0F)) return jump_near(std::uint16_t(next + std::int8_t(byte_at(window, 1))));
+        return next;
+    }
 
     case 0x80: case 0x81: case 0x82: case 0x83: {  // group 1: ALU operation on r/m with an immediate
         const Operand m = decode_modrm(window, prefixes);
         if (opcode == 0x81) {
             const std::uint16_t imm = word_at(window, m.length);
-            to_next(opcode_ip, m.length + 2);
+            const std::uint16_t next = to_next(opcode_ip, m.length + 2);
             const auto r = operate<std::uint16_t>(m.reg, get16(m), imm);
             if (alu::writes_result(m.reg)) put16(m, r);
+            return next;
         } else if (opcode == 0x83) {
             const auto imm = std::uint16_t(std::int8_t(byte_at(window, m.length)));
-            to_next(opcode_ip, m.length + 1);
+            const std::uint16_t next = to_next(opcode_ip, m.length + 1);
             const auto r = operate<std::uint16_t>(m.reg, get16(m), imm);
             if (alu::writes_result(m.reg)) put16(m, r);
+            return next;
         } else {
             const std::uint8_t imm = byte_at(window, m.length);
-            to_next(opcode_ip, m.length + 1);
+            const std::uint16_t next = to_next(opcode_ip, m.length + 1);
             const auto r = operate<std::uint8_t>(m.reg, get8(m), imm);
             if (alu::writes_result(m.reg)) put8(m, r);
+            return next;
         }
-        return;
     }
     case 0x84: case 0x85: {  // test r/m, reg
         const Operand m = decode_modrm(window, prefixes);
-        to_next(opcode_ip, m.length);
+        const std::uint16_t next = to_next(opcode_ip, m.length);
         by_width(opcode & 1, [this, m]<typename T>() { status_.logic<T>(T(get<T>(m) & reg<T>(m.reg))); });
-        return;
+        return next;
     }
     case 0x86: case 0x87: {  // xchg r/m, reg
         const Operand m = decode_modrm(window, prefixes);
@@ -265,44 +269,44 @@ void Cpu::execute_prefixed(std::uint64_t window) {
             put<T>(m, reg<T>(m.reg));
             reg<T>(m.reg) = value;
         });
-        return;
+        return regs_.ip;
     }
     case 0x88: case 0x89: {  // mov r/m, reg
         const Operand m = decode_modrm(window, prefixes);
-        to_next(opcode_ip, m.length);
+        const std::uint16_t next = to_next(opcode_ip, m.length);
         by_width(opcode & 1, [this, m]<typename T>() { put<T>(m, reg<T>(m.reg)); });
-        return;
+        return next;
     }
     case 0x8A: case 0x8B: {  // mov reg, r/m
         const Operand m = decode_modrm(window, prefixes);
-        to_next(opcode_ip, m.length);
+        const std::uint16_t next = to_next(opcode_ip, m.length);
         by_width(opcode & 1, [this, m]<typename T>() { reg<T>(m.reg) = get<T>(m); });
-        return;
+        return next;
     }
     case 0x8C: {  // mov r/m, sreg: the reg field's top bit is not decoded
         const Operand m = decode_modrm(window, prefixes);
         to_next(opcode_ip, m.length);
         put16(m, sreg(m.reg));
-        return;
+        return regs_.ip;
     }
     case 0x8D: {  // lea: with a register operand, the last offset the address unit made
         const Operand m = decode_modrm(window, prefixes);
         to_next(opcode_ip, m.length);
         reg16(m.reg) = m.is_register ? last_offset_ : m.offset;
-        return;
+        return regs_.ip;
     }
     case 0x8E: {
         const Operand m = decode_modrm(window, prefixes);
         to_next(opcode_ip, m.length);
         load_segment(m.reg, get16(m));
         if ((m.reg & 3) == 1) flush_prefetch();
-        return;
+        return regs_.ip;
     }
     case 0x8F: {  // pop r/m (every reg field)
         const Operand m = decode_modrm(window, prefixes);
         to_next(opcode_ip, m.length);
         put16(m, pop());
-        return;
+        return regs_.ip;
     }
 
     case 0x90: case 0x91: case 0x92: case 0x93: case 0x94: case 0x95: case 0x96: case 0x97: {
@@ -310,26 +314,26 @@ void Cpu::execute_prefixed(std::uint64_t window) {
         const std::uint16_t value = reg16(opcode);
         reg16(opcode) = regs_.ax;
         regs_.ax = value;
-        return;
+        return regs_.ip;
     }
-    case 0x98: to_next(opcode_ip, 1); regs_.ax = std::uint16_t(std::int8_t(regs_.al())); return;
-    case 0x99: to_next(opcode_ip, 1); regs_.dx = (regs_.ax & 0x8000) ? 0xFFFF : 0; return;
-    case 0x9A:
-        to_next(opcode_ip, 5);
+    case 0x98: to_next(opcode_ip, 1); regs_.ax = std::uint16_t(std::int8_t(regs_.al())); return regs_.ip;
+    case 0x99: to_next(opcode_ip, 1); regs_.dx = (regs_.ax & 0x8000) ? 0xFFFF : 0; return regs_.ip;
+    case 0x9A: {
+        const std::uint16_t next = to_next(opcode_ip, 5);
         push_before_jump(regs_.cs);
-        push_before_jump(regs_.ip);
-        jump_far(word_at(window, 3), word_at(window, 1));
-        return;
-    case 0x9B: to_next(opcode_ip, 1); return;  // wait: no coprocessor drives TEST
-    case 0x9C: to_next(opcode_ip, 1); push(flags()); return;
-    case 0x9D: to_next(opcode_ip, 1); popf(pop()); return;
+        push_before_jump(next);
+        return jump_far(word_at(window, 3), word_at(window, 1));
+    }
+    case 0x9B: to_next(opcode_ip, 1); return regs_.ip;  // wait: no coprocessor drives TEST
+    case 0x9C: to_next(opcode_ip, 1); push(flags()); return regs_.ip;
+    case 0x9D: to_next(opcode_ip, 1); popf(pop()); return regs_.ip;
     case 0x9E:
         to_next(opcode_ip, 1);
         alu::set_status(flags(), flag::sign | flag::zero | flag::auxiliary | flag::parity | flag::carry,
                         std::uint16_t(regs_.ah() & (flag::sign | flag::zero | flag::auxiliary | flag::parity |
                                                     flag::carry)));
-        return;
-    case 0x9F: to_next(opcode_ip, 1); regs_.set_ah(std::uint8_t(flags())); return;
+        return regs_.ip;
+    case 0x9F: to_next(opcode_ip, 1); regs_.set_ah(std::uint8_t(flags())); return regs_.ip;
 
     case 0xA0: case 0xA1: case 0xA2: case 0xA3: {  // mov between the accumulator and a direct offset
         to_next(opcode_ip, 3);
@@ -340,29 +344,27 @@ void Cpu::execute_prefixed(std::uint64_t window) {
         case 0xA2: write8(segment, offset, regs_.al()); break;
         default: write16(segment, offset, regs_.ax); break;
         }
-        return;
+        return regs_.ip;
     }
     case 0xA4: case 0xA5: case 0xA6: case 0xA7: case 0xAA: case 0xAB: case 0xAC: case 0xAD: case 0xAE: case 0xAF:
         to_next(opcode_ip, 1);
         // Interrupted between iterations, the instruction resumes at its last prefix only.
         string_instruction(opcode, prefixes, std::uint16_t(opcode_ip - (prefixes.any ? 1 : 0)));
-        return;
+        return regs_.ip;
     case 0xA8:
         to_next(opcode_ip, 2);
         status_.logic<std::uint8_t>(std::uint8_t(regs_.al() & byte_at(window, 1)));
-        return;
+        return regs_.ip;
     case 0xA9:
         to_next(opcode_ip, 3);
         status_.logic<std::uint16_t>(std::uint16_t(regs_.ax & word_at(window, 1)));
-        return;
+        return regs_.ip;
     case 0xB0: case 0xB1: case 0xB2: case 0xB3: case 0xB4: case 0xB5: case 0xB6: case 0xB7:
-        to_next(opcode_ip, 2);
         reg8(opcode) = byte_at(window, 1);
-        return;
+        return to_next(opcode_ip, 2);
     case 0xB8: case 0xB9: case 0xBA: case 0xBB: case 0xBC: case 0xBD: case 0xBE: case 0xBF:
-        to_next(opcode_ip, 3);
         reg16(opcode) = word_at(window, 1);
-        return;
+        return to_next(opcode_ip, 3);
 
     // C0h-C3h: near returns (C0h and C1h as C2h and C3h); C8h-CBh: far returns.
     case 0xC0: case 0xC2: return return_instruction<0xC2>(window);
@@ -376,7 +378,7 @@ void Cpu::execute_prefixed(std::uint64_t window) {
         const std::uint16_t offset = m.is_register ? last_offset_ : m.offset;
         reg16(m.reg) = read16(segment, offset);
         (opcode == 0xC4 ? regs_.es : regs_.ds) = read16(segment, std::uint16_t(offset + 2));
-        return;
+        return regs_.ip;
     }
     case 0xC6: case 0xC7: {  // mov r/m, imm (every reg field)
         const Operand m = decode_modrm(window, prefixes);
@@ -385,51 +387,52 @@ void Cpu::execute_prefixed(std::uint64_t window) {
             to_next(opcode_ip, m.length + sizeof(T));
             put<T>(m, imm);
         });
-        return;
+        return regs_.ip;
     }
-    case 0xCC: to_next(opcode_ip, 1); interrupt(3); return;
-    case 0xCD: to_next(opcode_ip, 2); interrupt(byte_at(window, 1)); return;
+    case 0xCC: to_next(opcode_ip, 1); interrupt(3); return regs_.ip;
+    case 0xCD: to_next(opcode_ip, 2); interrupt(byte_at(window, 1)); return regs_.ip;
     case 0xCE:
         to_next(opcode_ip, 1);
         if (flags() & flag::overflow) interrupt(4);
-        return;
-    case 0xCF: to_next(opcode_ip, 1); iret(); return;
+        return regs_.ip;
+    case 0xCF: to_next(opcode_ip, 1); iret(); return regs_.ip;
 
     case 0xD0: case 0xD1: case 0xD2: case 0xD3: {
         const Operand m = decode_modrm(window, prefixes);
         to_next(opcode_ip, m.length);
         group2(m, opcode & 1, (opcode & 2) ? regs_.cl() : 1);
-        return;
+        return regs_.ip;
     }
     case 0xD4:
         to_next(opcode_ip, 2);
         if (!ascii_adjust_after_multiply(regs_, byte_at(window, 1))) divide_error();
-        return;
+        return regs_.ip;
     case 0xD5:
         to_next(opcode_ip, 2);
         ascii_adjust_before_division(regs_, byte_at(window, 1));
-        return;
-    case 0xD6: to_next(opcode_ip, 1); regs_.set_al(carry() ? 0xFF : 0x00); return;
+        return regs_.ip;
+    case 0xD6: to_next(opcode_ip, 1); regs_.set_al(carry() ? 0xFF : 0x00); return regs_.ip;
     case 0xD7:
         to_next(opcode_ip, 1);
         regs_.set_al(read8(prefixes.segment_or(*this, regs_.ds), std::uint16_t(regs_.bx + regs_.al())));
-        return;
+        return regs_.ip;
     case 0xD8: case 0xD9: case 0xDA: case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF:
         // A coprocessor instruction: the address is computed for a coprocessor that is not there.
         to_next(opcode_ip, decode_modrm(window, prefixes).length);
-        return;
+        return regs_.ip;
 
     case 0xE0: case 0xE1: case 0xE2: {  // loopnz, loopz, loop
-        to_next(opcode_ip, 2);
+        const std::uint16_t next = to_next(opcode_ip, 2);
         regs_.cx = std::uint16_t(regs_.cx - 1);
         if (regs_.cx != 0 && (opcode == 0xE2 || bool(flags() & flag::zero) == (opcode == 0xE1)))
-            jump_near(std::uint16_t(regs_.ip + std::int8_t(byte_at(window, 1))));
-        return;
+            return jump_near(std::uint16_t(next + std::int8_t(byte_at(window, 1))));
+        return next;
     }
-    case 0xE3:
-        to_next(opcode_ip, 2);
-        if (regs_.cx == 0) jump_near(std::uint16_t(regs_.ip + std::int8_t(byte_at(window, 1))));
-        return;
+    case 0xE3: {
+        const std::uint16_t next = to_next(opcode_ip, 2);
+        if (regs_.cx == 0) return jump_near(std::uint16_t(next + std::int8_t(byte_at(window, 1))));
+        return next;
+    }
     case 0xE4: case 0xE5: case 0xEC: case 0xED: {
         to_next(opcode_ip, (opcode & 0x08) ? 1 : 2);
         const std::uint16_t port = (opcode & 0x08) ? regs_.dx : byte_at(window, 1);
@@ -439,52 +442,46 @@ void Cpu::execute_prefixed(std::uint64_t window) {
         } else {
             regs_.set_al(host().port_in(port));
         }
-        return;
+        return regs_.ip;
     }
     case 0xE6: case 0xE7: case 0xEE: case 0xEF: {
         to_next(opcode_ip, (opcode & 0x08) ? 1 : 2);
         const std::uint16_t port = (opcode & 0x08) ? regs_.dx : byte_at(window, 1);
         host().port_out(port, regs_.al());
         if (opcode & 1) host().port_out(std::uint16_t(port + 1), regs_.ah());
-        return;
+        return regs_.ip;
     }
-    case 0xE8:
-        to_next(opcode_ip, 3);
-        push_before_jump(regs_.ip);
-        jump_near(std::uint16_t(regs_.ip + word_at(window, 1)));
-        return;
+    case 0xE8: {
+        const std::uint16_t next = to_next(opcode_ip, 3);
+        push_before_jump(next);
+        return jump_near(std::uint16_t(next + word_at(window, 1)));
+    }
     case 0xE9:
-        to_next(opcode_ip, 3);
-        jump_near(std::uint16_t(regs_.ip + word_at(window, 1)));
-        return;
+        return jump_near(std::uint16_t(opcode_ip + 3 + word_at(window, 1)));
     case 0xEA:
-        to_next(opcode_ip, 5);
-        jump_far(word_at(window, 3), word_at(window, 1));
-        return;
+        return jump_far(word_at(window, 3), word_at(window, 1));
     case 0xEB:
-        to_next(opcode_ip, 2);
-        jump_near(std::uint16_t(regs_.ip + std::int8_t(byte_at(window, 1))));
-        return;
+        return jump_near(std::uint16_t(opcode_ip + 2 + std::int8_t(byte_at(window, 1))));
 
-    case 0xF4: to_next(opcode_ip, 1); host().halt(); return;
-    case 0xF5: to_next(opcode_ip, 1); flags() ^= flag::carry; return;
+    case 0xF4: to_next(opcode_ip, 1); host().halt(); return regs_.ip;
+    case 0xF5: to_next(opcode_ip, 1); flags() ^= flag::carry; return regs_.ip;
     case 0xF6: case 0xF7: {
         const Operand m = decode_modrm(window, prefixes);
         group3(m, opcode & 1, prefixes, window);
-        return;
+        return regs_.ip;
     }
     case 0xF8: case 0xF9: case 0xFA: case 0xFB: case 0xFC: case 0xFD: {  // clc stc cli sti cld std
         to_next(opcode_ip, 1);
         static constexpr std::uint16_t by_pair[] = {flag::carry, flag::interrupt, flag::direction};
         const std::uint16_t mask = by_pair[(opcode >> 1) & 3];
         alu::set_status(flags(), mask, (opcode & 1) ? mask : 0);
-        return;
+        return regs_.ip;
     }
     case 0xFE: {
         if (byte_at(window, 1) == host_escape_modrm && !prefixes.any) {
             to_next(opcode_ip, host_escape_size);
             host().host_routine(word_at(window, 2));
-            return;
+            return regs_.ip;
         }
         const Operand m = decode_modrm(window, prefixes);
         if (m.reg > 1) {
@@ -493,21 +490,20 @@ void Cpu::execute_prefixed(std::uint64_t window) {
         }
         to_next(opcode_ip, m.length);
         put8(m, m.reg == 0 ? status_.increment<std::uint8_t>(get8(m), carry()) : status_.decrement<std::uint8_t>(get8(m), carry()));
-        return;
+        return regs_.ip;
     }
     case 0xFF: {
         const Operand m = decode_modrm(window, prefixes);
         to_next(opcode_ip, m.length);
         switch (m.reg) {
-        case 0: put16(m, status_.increment<std::uint16_t>(get16(m), carry())); return;
-        case 1: put16(m, status_.decrement<std::uint16_t>(get16(m), carry())); return;
+        case 0: put16(m, status_.increment<std::uint16_t>(get16(m), carry())); return regs_.ip;
+        case 1: put16(m, status_.decrement<std::uint16_t>(get16(m), carry())); return regs_.ip;
         case 2: {
             const std::uint16_t target = get16(m);
             push_before_jump(regs_.ip);
-            jump_near(target);
-            return;
+            return jump_near(target);
         }
-        case 4: jump_near(get16(m)); return;
+        case 4: return jump_near(get16(m));
         case 3: case 5: {  // far call and jump through a pointer in memory
             const std::uint16_t segment = m.is_register ? prefixes.segment_or(*this, regs_.ds) : m.segment;
             const std::uint16_t offset = m.is_register ? last_offset_ : m.offset;
@@ -518,12 +514,12 @@ void Cpu::execute_prefixed(std::uint64_t window) {
                 push_before_jump(regs_.ip);
             }
             jump_far(target_cs, target_ip);
-            return;
+            return regs_.ip;
         }
         default: {  // push r/m (reg 7 as 6); PUSH SP pushes the decremented value
             regs_.sp = std::uint16_t(regs_.sp - 2);
             write16(regs_.ss, regs_.sp, get16(m));
-            return;
+            return regs_.ip;
         }
         }
     }
@@ -536,15 +532,16 @@ void Cpu::execute_prefixed(std::uint64_t window) {
 
 // The loop and the single instruction share one body, inlined into each:
 // a call per instruction would cost more than most instructions do.
-[[gnu::always_inline]] inline void Cpu::execute_inline(std::uint64_t window) {
+[[gnu::always_inline]] inline std::uint16_t Cpu::execute_inline(std::uint64_t window) {
     // (Prefixes that stand still: a local would be stored for every instruction.)
     static constexpr Prefixes none;
     ++instructions_;
-    execute_opcode(window, none);
+    return execute_opcode(window, none);
 }
 
 void Cpu::execute() {
-    execute_inline(fetch_window());
+    [[maybe_unused]] const std::uint16_t ip = execute_inline(fetch_window());
+    assert(ip == regs_.ip);
     settle_flags();
 }
 
@@ -552,12 +549,14 @@ void Cpu::run() {
     flush_prefetch();
     if (attention_) boundary();
     schedule_event();
+    std::uint16_t ip = regs_.ip;
     for (;;) {
         // Memory holds the bytes the queue would: prefetched bytes that a
         // store has changed raise attention, and the look-up below then
         // executes the instructions that see them, one by one, through the
         // queue.
-        execute_inline(memory_.read64(regs_.cs, regs_.ip));
+        ip = execute_inline(memory_.read64(regs_.cs, ip));
+        assert(ip == regs_.ip);
         while (instructions_ >= event_at_) [[unlikely]] {
             if (take_stop()) return settle_flags();
             if (instructions_ >= poll_at_) {
@@ -566,8 +565,10 @@ void Cpu::run() {
             }
             if (attention_) boundary();
             schedule_event();
-            if (!(attention_ & attention::queue)) break;
-            execute();
+            const bool stale = attention_ & attention::queue;
+            if (stale) execute();
+            ip = regs_.ip;  // where an interrupt or the instruction went
+            if (!stale) break;
         }
     }
 }
