@@ -55,17 +55,15 @@ template <typename Body>
 }  // namespace
 
 namespace {
-// What each of the 256 ModR/M bytes says, worked out once: the fields, the
-// registers its address adds up (masked out when it has none), its
-// displacement, and whether BP makes SS the segment.  (Sixteen bytes each:
-// an entry is found with one shift.)
+// What each of the 256 ModR/M bytes says, worked out once: the fields, and
+// the registers its address adds up (masked out when it has none) and
+// whether BP makes SS the segment.  (Sixteen bytes each: an entry is found
+// with one shift.)
 struct alignas(16) ModrmForm {
     std::uint8_t reg = 0, rm = 0;
-    std::uint8_t length = 2;  // the opcode, the ModR/M byte and the displacement
     bool is_register = false;
     std::uint8_t base_at = 0, index_at = 0;  // the address registers' offsets in the register file
-    std::uint16_t base_mask = 0, index_mask = 0, displacement_mask = 0;
-    bool byte_displacement = false;  // a signed byte rather than a word
+    std::uint16_t base_mask = 0, index_mask = 0;
     bool stack = false;
 };
 constexpr std::array<ModrmForm, 256> modrm_forms = [] {
@@ -81,39 +79,51 @@ constexpr std::array<ModrmForm, 256> modrm_forms = [] {
             f.is_register = true;
             continue;
         }
-        if (mod == 0 && rm == 6) {  // a direct offset
-            f.length = 4;
-            f.displacement_mask = 0xFFFF;
-            continue;
-        }
+        if (mod == 0 && rm == 6) continue;  // a direct offset
         f.base_at = std::uint8_t(2 * bases[rm]);
         f.base_mask = 0xFFFF;
         f.index_at = std::uint8_t(2 * (indexes[rm] & 7));
         f.index_mask = indexes[rm] < 8 ? 0xFFFF : 0;
         f.stack = bases[rm] == 5;
-        f.length = std::uint8_t(2 + mod);
-        f.displacement_mask = mod ? 0xFFFF : 0;
-        f.byte_displacement = mod == 1;
     }
     return table;
 }();
 }  // namespace
 
 [[gnu::always_inline]] inline Cpu::Operand Cpu::decode_modrm(std::uint64_t window, const Prefixes& prefixes) {
-    const ModrmForm& form = modrm_forms[byte_at(window, 1)];
+    const std::uint8_t modrm = byte_at(window, 1);
+    const ModrmForm& form = modrm_forms[modrm];
     Operand op;
     op.reg = form.reg;
     op.rm = form.rm;
-    op.length = form.length;
+    // The length is the branch's, not a value looked up: the next
+    // instruction's fetch need not wait for the table.
     if (form.is_register) {
         op.is_register = true;
+        op.length = 2;
         return op;
     }
-    std::uint16_t displacement = word_at(window, 2);
-    if (form.byte_displacement) displacement = std::uint16_t(std::int8_t(displacement));
+    std::uint16_t displacement = 0;
+    switch (modrm >> 6) {
+    case 0:
+        if ((modrm & 7) == 6) {
+            op.length = 4;
+            displacement = word_at(window, 2);
+        } else {
+            op.length = 2;
+        }
+        break;
+    case 1:
+        op.length = 3;
+        displacement = std::uint16_t(std::int8_t(byte_at(window, 2)));
+        break;
+    default:
+        op.length = 4;
+        displacement = word_at(window, 2);
+        break;
+    }
     const auto offset = std::uint16_t((reg16_at(form.base_at) & form.base_mask) +
-                                      (reg16_at(form.index_at) & form.index_mask) +
-                                      (displacement & form.displacement_mask));
+                                      (reg16_at(form.index_at) & form.index_mask) + displacement);
     op.segment = prefixes.segment_or(*this, form.stack ? regs_.ss : regs_.ds);
     op.offset = offset;
     last_offset_ = offset;
