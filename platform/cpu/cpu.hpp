@@ -146,8 +146,9 @@ private:
     }
     void boundary();
     struct Prefixes;
-    std::uint16_t execute_inline(std::uint64_t window);
-    [[gnu::always_inline]] std::uint16_t execute_opcode(std::uint64_t window, const Prefixes& prefixes);
+    std::uint16_t execute_inline(std::uint64_t window, std::uint16_t ip);
+    [[gnu::always_inline]] std::uint16_t execute_opcode(std::uint64_t window, const Prefixes& prefixes,
+                                                        std::uint16_t opcode_ip);
     [[gnu::noinline]] std::uint16_t execute_prefixed(std::uint64_t window);
 
     // Registers by their number in instructions, at their offsets in the

@@ -178,11 +178,13 @@ std::uint16_t Cpu::execute_prefixed(std::uint64_t window) {
         regs_.ip = std::uint16_t(regs_.ip + 1);
         window = fetch_window();
     }
-    return execute_opcode(window, prefixes);
+    return execute_opcode(window, prefixes, regs_.ip);
 }
 
-[[gnu::always_inline]] inline std::uint16_t Cpu::execute_opcode(std::uint64_t window, const Prefixes& prefixes) {
-    const std::uint16_t opcode_ip = regs_.ip;
+// IP stands at the opcode; `opcode_ip` holds the same (in a register, not
+// read back from the register file).
+[[gnu::always_inline]] inline std::uint16_t Cpu::execute_opcode(std::uint64_t window, const Prefixes& prefixes,
+                                                                std::uint16_t opcode_ip) {
     const std::uint8_t opcode = byte_at(window, 0);
 
     switch (opcode) {
@@ -542,15 +544,15 @@ std::uint16_t Cpu::execute_prefixed(std::uint64_t window) {
 
 // The loop and the single instruction share one body, inlined into each:
 // a call per instruction would cost more than most instructions do.
-[[gnu::always_inline]] inline std::uint16_t Cpu::execute_inline(std::uint64_t window) {
+[[gnu::always_inline]] inline std::uint16_t Cpu::execute_inline(std::uint64_t window, std::uint16_t ip) {
     // (Prefixes that stand still: a local would be stored for every instruction.)
     static constexpr Prefixes none;
     ++instructions_;
-    return execute_opcode(window, none);
+    return execute_opcode(window, none, ip);
 }
 
 void Cpu::execute() {
-    [[maybe_unused]] const std::uint16_t ip = execute_inline(fetch_window());
+    [[maybe_unused]] const std::uint16_t ip = execute_inline(fetch_window(), regs_.ip);
     assert(ip == regs_.ip);
     settle_flags();
 }
@@ -565,7 +567,7 @@ void Cpu::run() {
         // store has changed raise attention, and the look-up below then
         // executes the instructions that see them, one by one, through the
         // queue.
-        ip = execute_inline(memory_.read64(regs_.cs, ip));
+        ip = execute_inline(memory_.read64(regs_.cs, ip), ip);
         assert(ip == regs_.ip);
         while (instructions_ >= event_at_) [[unlikely]] {
             if (take_stop()) return settle_flags();
