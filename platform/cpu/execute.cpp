@@ -417,10 +417,12 @@ std::uint16_t Cpu::execute_prefixed(std::uint64_t window) {
     }
     case 0xD4:
         to_next(opcode_ip, 2);
+        settle_flags();
         if (!ascii_adjust_after_multiply(regs_, byte_at(window, 1))) divide_error();
         return regs_.ip;
     case 0xD5:
         to_next(opcode_ip, 2);
+        settle_flags();
         ascii_adjust_before_division(regs_, byte_at(window, 1));
         return regs_.ip;
     case 0xD6: to_next(opcode_ip, 1); regs_.set_al(carry() ? 0xFF : 0x00); return regs_.ip;
