@@ -55,33 +55,21 @@ template <typename Body>
 }  // namespace
 
 namespace {
-// What each of the 256 ModR/M bytes says, worked out once: the fields, and
-// the registers its address adds up (masked out when it has none) and
-// whether BP makes SS the segment.  (Sixteen bytes each: an entry is found
-// with one shift.)
-struct alignas(16) ModrmForm {
-    std::uint8_t reg = 0, rm = 0;
-    bool is_register = false;
-    std::uint8_t base_at = 0, index_at = 0;  // the address registers' offsets in the register file
-    std::uint16_t base_mask = 0, index_mask = 0;
+// The address each r/m field adds up in memory forms (but the direct offset
+// of mod 0, r/m 6): a base register, an index register or none (masked out),
+// as offsets in the register file, and whether BP makes SS the segment.
+struct AddressForm {
+    std::uint8_t base_at = 0, index_at = 0;
+    std::uint16_t index_mask = 0;
     bool stack = false;
 };
-constexpr std::array<ModrmForm, 256> modrm_forms = [] {
-    // by r/m: the base and index registers (8: none), and whether SS is the segment
+constexpr std::array<AddressForm, 8> address_forms = [] {
+    // by r/m: the base and index registers (8: none)
     constexpr std::uint8_t bases[8] = {3, 3, 5, 5, 6, 7, 5, 3}, indexes[8] = {6, 7, 6, 7, 8, 8, 8, 8};
-    std::array<ModrmForm, 256> table{};
-    for (unsigned modrm = 0; modrm < 256; ++modrm) {
-        ModrmForm& f = table[modrm];
-        const unsigned mod = modrm >> 6, rm = modrm & 7;
-        f.reg = std::uint8_t((modrm >> 3) & 7);
-        f.rm = std::uint8_t(rm);
-        if (mod == 3) {
-            f.is_register = true;
-            continue;
-        }
-        if (mod == 0 && rm == 6) continue;  // a direct offset
+    std::array<AddressForm, 8> table{};
+    for (unsigned rm = 0; rm < 8; ++rm) {
+        AddressForm& f = table[rm];
         f.base_at = std::uint8_t(2 * bases[rm]);
-        f.base_mask = 0xFFFF;
         f.index_at = std::uint8_t(2 * (indexes[rm] & 7));
         f.index_mask = indexes[rm] < 8 ? 0xFFFF : 0;
         f.stack = bases[rm] == 5;
@@ -92,39 +80,37 @@ constexpr std::array<ModrmForm, 256> modrm_forms = [] {
 
 [[gnu::always_inline]] inline Cpu::Operand Cpu::decode_modrm(std::uint64_t window, const Prefixes& prefixes) {
     const std::uint8_t modrm = byte_at(window, 1);
-    const ModrmForm& form = modrm_forms[modrm];
     Operand op;
-    op.reg = form.reg;
-    op.rm = form.rm;
-    // The length is the branch's, not a value looked up: the next
-    // instruction's fetch need not wait for the table.
-    if (form.is_register) {
+    op.reg = std::uint8_t((modrm >> 3) & 7);
+    op.rm = std::uint8_t(modrm & 7);
+    // The length is the branch's, not a value worked out: the next
+    // instruction's fetch need not wait for it.
+    if (modrm >= 0xC0) {
         op.is_register = true;
         op.length = 2;
         return op;
     }
     std::uint16_t displacement = 0;
-    switch (modrm >> 6) {
-    case 0:
-        if ((modrm & 7) == 6) {
+    std::uint16_t offset = 0;
+    std::uint16_t segment = regs_.ds;
+    if (modrm < 0x40 && op.rm == 6) {  // a direct offset
+        op.length = 4;
+        offset = word_at(window, 2);
+    } else {
+        if (modrm >= 0x80) {
             op.length = 4;
             displacement = word_at(window, 2);
+        } else if (modrm >= 0x40) {
+            op.length = 3;
+            displacement = std::uint16_t(std::int8_t(byte_at(window, 2)));
         } else {
             op.length = 2;
         }
-        break;
-    case 1:
-        op.length = 3;
-        displacement = std::uint16_t(std::int8_t(byte_at(window, 2)));
-        break;
-    default:
-        op.length = 4;
-        displacement = word_at(window, 2);
-        break;
+        const AddressForm& form = address_forms[op.rm];
+        offset = std::uint16_t(reg16_at(form.base_at) + (reg16_at(form.index_at) & form.index_mask) + displacement);
+        if (form.stack) segment = regs_.ss;
     }
-    const auto offset = std::uint16_t((reg16_at(form.base_at) & form.base_mask) +
-                                      (reg16_at(form.index_at) & form.index_mask) + displacement);
-    op.segment = prefixes.segment_or(*this, form.stack ? regs_.ss : regs_.ds);
+    op.segment = prefixes.segment_or(*this, segment);
     op.offset = offset;
     last_offset_ = offset;
     return op;
