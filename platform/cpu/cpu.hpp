@@ -226,9 +226,17 @@ private:
     };
     template <std::uint8_t opcode>
     std::uint16_t alu_instruction(std::uint64_t window, const Prefixes& prefixes, std::uint16_t opcode_ip);
+    template <typename T, typename Immediate>
+    std::uint16_t immediate_alu_instruction(std::uint64_t window, const Prefixes& prefixes, std::uint16_t opcode_ip);
+    template <std::uint8_t opcode>
+    std::uint16_t move_instruction(std::uint64_t window, const Prefixes& prefixes, std::uint16_t opcode_ip);
     template <std::uint8_t opcode>
     std::uint16_t return_instruction(std::uint64_t window);
+    [[gnu::always_inline]] Operand register_operand(std::uint8_t modrm);
+    [[gnu::always_inline]] Operand memory_operand(std::uint64_t window, const Prefixes& prefixes);
     [[gnu::always_inline]] Operand decode_modrm(std::uint64_t window, const Prefixes& prefixes);
+    template <typename Body>
+    std::uint16_t with_operand(std::uint64_t window, const Prefixes& prefixes, Body&& body);
     [[gnu::always_inline]] std::uint8_t get8(const Operand& op) { return op.is_register ? reg8(op.rm) : read8(op.segment, op.offset); }
     [[gnu::always_inline]] std::uint16_t get16(const Operand& op) { return op.is_register ? reg16(op.rm) : read16(op.segment, op.offset); }
     [[gnu::always_inline]] void put8(const Operand& op, std::uint8_t value) {

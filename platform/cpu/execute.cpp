@@ -5,6 +5,7 @@
 #include <array>
 #include <cassert>
 #include <cstdio>
+#include <type_traits>
 
 #include "platform/cpu/alu.hpp"
 #include "platform/cpu/cpu.hpp"
@@ -78,18 +79,22 @@ constexpr std::array<AddressForm, 8> address_forms = [] {
 }();
 }  // namespace
 
-[[gnu::always_inline]] inline Cpu::Operand Cpu::decode_modrm(std::uint64_t window, const Prefixes& prefixes) {
+// The length is the branch's, not a value worked out: the next
+// instruction's fetch need not wait for it.
+[[gnu::always_inline]] inline Cpu::Operand Cpu::register_operand(std::uint8_t modrm) {
+    Operand op;
+    op.is_register = true;
+    op.length = 2;
+    op.reg = std::uint8_t((modrm >> 3) & 7);
+    op.rm = std::uint8_t(modrm & 7);
+    return op;
+}
+
+[[gnu::always_inline]] inline Cpu::Operand Cpu::memory_operand(std::uint64_t window, const Prefixes& prefixes) {
     const std::uint8_t modrm = byte_at(window, 1);
     Operand op;
     op.reg = std::uint8_t((modrm >> 3) & 7);
     op.rm = std::uint8_t(modrm & 7);
-    // The length is the branch's, not a value worked out: the next
-    // instruction's fetch need not wait for it.
-    if (modrm >= 0xC0) {
-        op.is_register = true;
-        op.length = 2;
-        return op;
-    }
     std::uint16_t displacement = 0;
     std::uint16_t offset = 0;
     std::uint16_t segment = regs_.ds;
@@ -116,6 +121,24 @@ constexpr std::array<AddressForm, 8> address_forms = [] {
     return op;
 }
 
+[[gnu::always_inline]] inline Cpu::Operand Cpu::decode_modrm(std::uint64_t window, const Prefixes& prefixes) {
+    const std::uint8_t modrm = byte_at(window, 1);
+    return modrm >= 0xC0 ? register_operand(modrm) : memory_operand(window, prefixes);
+}
+
+// `body` with the decoded operand, made once for the register form and once
+// for the memory form: neither copy then looks again at which it has.  (The
+// bodies are marked always_inline in GCC's own spelling: on a lambda it
+// ignores the bracketed attribute, and the loop grown this large inlines
+// no more of its own accord.)
+template <typename Body>
+[[gnu::always_inline]] inline std::uint16_t Cpu::with_operand(std::uint64_t window, const Prefixes& prefixes,
+                                                              Body&& body) {
+    const std::uint8_t modrm = byte_at(window, 1);
+    if (modrm >= 0xC0) return body(register_operand(modrm));
+    return body(memory_operand(window, prefixes));
+}
+
 template <std::uint8_t opcode>
 [[gnu::always_inline]] inline std::uint16_t Cpu::alu_instruction(std::uint64_t window, const Prefixes& prefixes,
                                                         std::uint16_t opcode_ip) {
@@ -129,21 +152,51 @@ template <std::uint8_t opcode>
         regs_.ax = operate<std::uint16_t>(operation, regs_.ax, word_at(window, 1));
         return next;
     } else {
-        const Operand m = decode_modrm(window, prefixes);
-        const std::uint16_t next = to_next(opcode_ip, m.length);
-        if constexpr (form == 0) {
-            const auto r = operate<std::uint8_t>(operation, get8(m), reg8(m.reg));
-            if constexpr (alu::writes_result(operation)) put8(m, r);
-        } else if constexpr (form == 1) {
-            const auto r = operate<std::uint16_t>(operation, get16(m), reg16(m.reg));
-            if constexpr (alu::writes_result(operation)) put16(m, r);
-        } else if constexpr (form == 2) {
-            reg8(m.reg) = operate<std::uint8_t>(operation, reg8(m.reg), get8(m));
-        } else {
-            reg16(m.reg) = operate<std::uint16_t>(operation, reg16(m.reg), get16(m));
-        }
-        return next;
+        return with_operand(window, prefixes, [this, opcode_ip](const Operand m) __attribute__((always_inline)) {
+            const std::uint16_t next = to_next(opcode_ip, m.length);
+            if constexpr (form == 0) {
+                const auto r = operate<std::uint8_t>(operation, get8(m), reg8(m.reg));
+                if constexpr (alu::writes_result(operation)) put8(m, r);
+            } else if constexpr (form == 1) {
+                const auto r = operate<std::uint16_t>(operation, get16(m), reg16(m.reg));
+                if constexpr (alu::writes_result(operation)) put16(m, r);
+            } else if constexpr (form == 2) {
+                reg8(m.reg) = operate<std::uint8_t>(operation, reg8(m.reg), get8(m));
+            } else {
+                reg16(m.reg) = operate<std::uint16_t>(operation, reg16(m.reg), get16(m));
+            }
+            return next;
+        });
     }
+}
+
+// Group 1: the ALU operation of the reg field on r/m and an immediate of
+// type Immediate (a signed byte extends to a word).
+template <typename T, typename Immediate>
+[[gnu::always_inline]] inline std::uint16_t Cpu::immediate_alu_instruction(std::uint64_t window,
+                                                                           const Prefixes& prefixes,
+                                                                           std::uint16_t opcode_ip) {
+    return with_operand(window, prefixes, [this, window, opcode_ip](const Operand m) __attribute__((always_inline)) {
+        const T imm = T(Immediate(window >> (8 * m.length)));
+        const std::uint16_t next = to_next(opcode_ip, m.length + sizeof(Immediate));
+        const T r = operate<T>(m.reg, get<T>(m), imm);
+        if (alu::writes_result(m.reg)) put<T>(m, r);
+        return next;
+    });
+}
+
+// MOV between r/m and the reg field's register: to r/m (88h, 89h) or from it
+// (8Ah, 8Bh), bytes or words.
+template <std::uint8_t opcode>
+[[gnu::always_inline]] inline std::uint16_t Cpu::move_instruction(std::uint64_t window, const Prefixes& prefixes,
+                                                                  std::uint16_t opcode_ip) {
+    using T = std::conditional_t<bool(opcode & 1), std::uint16_t, std::uint8_t>;
+    return with_operand(window, prefixes, [this, opcode_ip](const Operand m) __attribute__((always_inline)) {
+        const std::uint16_t next = to_next(opcode_ip, m.length);
+        if constexpr (opcode & 2) reg<T>(m.reg) = get<T>(m);
+        else put<T>(m, reg<T>(m.reg));
+        return next;
+    });
 }
 
 // RET and RETF, with the immediate word (C2h, CAh) of stack they discard.
@@ -231,28 +284,9 @@ std::uint16_t Cpu::execute_prefixed(std::uint64_t window) {
         return next;
     }
 
-    case 0x80: case 0x81: case 0x82: case 0x83: {  // group 1: ALU operation on r/m with an immediate
-        const Operand m = decode_modrm(window, prefixes);
-        if (opcode == 0x81) {
-            const std::uint16_t imm = word_at(window, m.length);
-            const std::uint16_t next = to_next(opcode_ip, m.length + 2);
-            const auto r = operate<std::uint16_t>(m.reg, get16(m), imm);
-            if (alu::writes_result(m.reg)) put16(m, r);
-            return next;
-        } else if (opcode == 0x83) {
-            const auto imm = std::uint16_t(std::int8_t(byte_at(window, m.length)));
-            const std::uint16_t next = to_next(opcode_ip, m.length + 1);
-            const auto r = operate<std::uint16_t>(m.reg, get16(m), imm);
-            if (alu::writes_result(m.reg)) put16(m, r);
-            return next;
-        } else {
-            const std::uint8_t imm = byte_at(window, m.length);
-            const std::uint16_t next = to_next(opcode_ip, m.length + 1);
-            const auto r = operate<std::uint8_t>(m.reg, get8(m), imm);
-            if (alu::writes_result(m.reg)) put8(m, r);
-            return next;
-        }
-    }
+    case 0x80: case 0x82: return immediate_alu_instruction<std::uint8_t, std::uint8_t>(window, prefixes, opcode_ip);
+    case 0x81: return immediate_alu_instruction<std::uint16_t, std::uint16_t>(window, prefixes, opcode_ip);
+    case 0x83: return immediate_alu_instruction<std::uint16_t, std::int8_t>(window, prefixes, opcode_ip);
     case 0x84: case 0x85: {  // test r/m, reg
         const Operand m = decode_modrm(window, prefixes);
         const std::uint16_t next = to_next(opcode_ip, m.length);
@@ -269,18 +303,10 @@ std::uint16_t Cpu::execute_prefixed(std::uint64_t window) {
         });
         return regs_.ip;
     }
-    case 0x88: case 0x89: {  // mov r/m, reg
-        const Operand m = decode_modrm(window, prefixes);
-        const std::uint16_t next = to_next(opcode_ip, m.length);
-        by_width(opcode & 1, [this, m]<typename T>() { put<T>(m, reg<T>(m.reg)); });
-        return next;
-    }
-    case 0x8A: case 0x8B: {  // mov reg, r/m
-        const Operand m = decode_modrm(window, prefixes);
-        const std::uint16_t next = to_next(opcode_ip, m.length);
-        by_width(opcode & 1, [this, m]<typename T>() { reg<T>(m.reg) = get<T>(m); });
-        return next;
-    }
+    case 0x88: return move_instruction<0x88>(window, prefixes, opcode_ip);
+    case 0x89: return move_instruction<0x89>(window, prefixes, opcode_ip);
+    case 0x8A: return move_instruction<0x8A>(window, prefixes, opcode_ip);
+    case 0x8B: return move_instruction<0x8B>(window, prefixes, opcode_ip);
     case 0x8C: {  // mov r/m, sreg: the reg field's top bit is not decoded
         const Operand m = decode_modrm(window, prefixes);
         to_next(opcode_ip, m.length);
