@@ -98,6 +98,10 @@ private:
         bool ignore_allowed = false;
     };
 
+    // What every call does first: the buffered writes of another file than
+    // `written` (the file a write goes to, else null) are made.
+    void begin_call(SystemFile* written);
+
     // 39h..56h, one member per function.
     Outcome set_transfer_area();
     Outcome make_directory();
@@ -108,6 +112,8 @@ private:
     Outcome close_file();
     Outcome read_file_handle();
     Outcome write_file_handle(SystemFile* file);  // the file of BX, or null
+    // The write of `data` to a file (not a device) at its position, AX the bytes written.
+    Outcome write_to_file(SystemFile& file, std::span<const std::uint8_t> data);
     Outcome delete_file();
     Outcome seek();
     Outcome device_information();  // 44h 00h
@@ -150,6 +156,10 @@ private:
     Outcome device_write(SystemFile& file, std::span<const std::uint8_t> data, std::uint16_t& written);
     // The bytes at `from` of the caller's memory, in a buffer kept between calls.
     std::span<std::uint8_t> transfer_buffer(std::uint16_t count);
+    // The caller's `count` bytes at segment:offset where nothing can change
+    // them before they are used: in emulated memory itself where they wrap
+    // nowhere, else copied into the transfer buffer.
+    std::span<const std::uint8_t> caller_bytes(std::uint16_t segment, std::uint16_t offset, std::uint16_t count);
 
     // Handles.
     std::optional<std::uint16_t> free_handle() const;
