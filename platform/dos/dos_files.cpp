@@ -93,6 +93,7 @@ std::optional<std::vector<std::uint8_t>> DosFiles::read_file(const std::string& 
 }
 
 void DosFiles::inject_critical_error(char drive, std::uint8_t code, unsigned times) {
+    if (times == 0) return;
     auto& queue = injected_critical_[char(drive & ~0x20)];
     for (unsigned k = 0; k < times; ++k) queue.push_back(code);
 }
@@ -137,11 +138,14 @@ const Drive::Path& DosFiles::current_directory(char letter) const {
 }
 
 std::optional<std::uint8_t> DosFiles::critical_condition(const Request& request) {
-    if (critical_error_injected(request.drive)) {
-        auto& injected = injected_critical_[request.drive];
-        const std::uint8_t code = injected.front();
-        injected.pop_front();
-        return code;
+    if (!injected_critical_.empty()) {
+        const auto injected = injected_critical_.find(request.drive);
+        if (injected != injected_critical_.end()) {
+            const std::uint8_t code = injected->second.front();
+            injected->second.pop_front();
+            if (injected->second.empty()) injected_critical_.erase(injected);
+            return code;
+        }
     }
     if (request.drive == 'A') {
         const MemoryCard* card = machine_.card_slot().card();
@@ -152,8 +156,7 @@ std::optional<std::uint8_t> DosFiles::critical_condition(const Request& request)
 }
 
 bool DosFiles::critical_error_injected(char drive) const {
-    const auto injected = injected_critical_.find(drive);
-    return injected != injected_critical_.end() && !injected->second.empty();
+    return !injected_critical_.empty() && injected_critical_.contains(drive);
 }
 
 DosFiles::Answer DosFiles::raise_critical_error(std::uint8_t code, std::uint8_t drive_number, bool writing,

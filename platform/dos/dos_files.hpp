@@ -182,7 +182,7 @@ private:
     std::map<std::uint16_t, FarPtr> transfer_areas_;  // by PSP; PSP:0080h when none was set
     std::deque<Search> searches_;                      // the recent ones, found again by their id
     std::uint16_t next_search_id_ = 1;
-    std::map<char, std::deque<std::uint8_t>> injected_critical_;
+    std::map<char, std::deque<std::uint8_t>> injected_critical_;  // only drives with faults waiting
     unsigned zero_byte_writes_ = 0;
     std::vector<std::uint8_t> transfer_;
 };

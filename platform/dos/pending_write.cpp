@@ -113,7 +113,9 @@ bool PendingWrite::start(std::uint32_t position) {
 void PendingWrite::append(std::span<const std::uint8_t> bytes) {
     const std::size_t at = size_;
     std::copy(bytes.begin(), bytes.end(), bytes_.begin() + std::ptrdiff_t(at));
-    size_ = at + bytes.size();
+    // A handler runs on this thread, so ordering the size behind the bytes is
+    // enough; a full fence here would cost more than the copy.
+    size_.store(at + bytes.size(), std::memory_order_release);
 }
 
 std::size_t PendingWrite::write_out() {
