@@ -141,6 +141,8 @@ private:
     // reports success with `ignored` set.
     template <class Operation>
     Outcome guarded(const Request& request, Operation&& operation, bool* ignored = nullptr) {
+        // Drive C: has no condition of its own; only an injected fault stops it.
+        if (request.drive == 'C' && injected_critical_.empty()) return {operation(), false};
         for (;;) {
             const auto code = critical_condition(request);
             if (!code) return {operation(), false};

@@ -110,14 +110,6 @@ bool PendingWrite::start(std::uint32_t position) {
     return false;
 }
 
-void PendingWrite::append(std::span<const std::uint8_t> bytes) {
-    const std::size_t at = size_;
-    std::copy(bytes.begin(), bytes.end(), bytes_.begin() + std::ptrdiff_t(at));
-    // A handler runs on this thread, so ordering the size behind the bytes is
-    // enough; a full fence here would cost more than the copy.
-    size_.store(at + bytes.size(), std::memory_order_release);
-}
-
 std::size_t PendingWrite::write_out() {
     const std::size_t done = put_all(fd_, bytes_.data(), size_, position_);
     forget();
