@@ -34,8 +34,8 @@ public:
     void append(std::span<const std::uint8_t> bytes) {
         const std::size_t at = size_;
         std::copy(bytes.begin(), bytes.end(), bytes_.begin() + std::ptrdiff_t(at));
-        // A handler runs on this thread, so ordering the size behind the bytes
-        // is enough; a full fence here would cost more than the copy.
+        // Release is enough: a handler that reads the new size (an acquire
+        // load) sees the bytes; a full fence would cost more than the copy.
         size_.store(at + bytes.size(), std::memory_order_release);
     }
     // Puts the bytes on the host and empties the buffer; the bytes the host took.
