@@ -267,10 +267,8 @@ private:
 
     // IP behind the instruction at `opcode_ip` of `length` bytes (a plain
     // function rather than a lambda: a closure made for every instruction
-    // costs more than most instructions do).
-    // Each answers the new IP, which the instruction passes on to the loop:
-    // fetching at a value still in a register is faster than reading the
-    // register file back.
+    // costs more than most instructions do).  It and the jumps answer the
+    // new IP, for the instruction to pass on to the loop.
     std::uint16_t to_next(std::uint16_t opcode_ip, unsigned length) {
         return regs_.ip = std::uint16_t(opcode_ip + length);
     }

@@ -2,6 +2,10 @@
 // as one window of eight bytes at the opcode (no 8086 instruction is longer
 // without its prefixes); IP moves behind the instruction before it acts, so
 // that pushed return addresses and the prefetch queue see the next one.
+// Each instruction answers the IP it leaves, and the loop fetches there:
+// IP goes from one instruction to the next in a host register, where a trip
+// through the register file (a store and a load) cost more than most
+// instructions do.
 #include <array>
 #include <cassert>
 #include <cstdio>
