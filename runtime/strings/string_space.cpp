@@ -38,8 +38,10 @@ void StringSpace::append_to_free_list(std::uint32_t block) {
 }
 
 StringSpace string_space(Runtime& runtime) {
-    const std::uint16_t size = runtime.word(work_area::string_space_size);
-    return StringSpace(runtime.memory(), runtime.word(work_area::string_seg), size == 0 ? 0x10000 : size);
+    // `string_space_size` follows `string_seg`
+    static_assert(work_area::string_space_size == work_area::string_seg + 2);
+    const auto [segment, size] = runtime.memory().read_words<2>(runtime.data_seg(), work_area::string_seg);
+    return StringSpace(runtime.memory(), segment, size == 0 ? 0x10000 : size);
 }
 
 std::uint16_t allocate_string(Runtime& runtime, std::uint16_t length) {

@@ -13,6 +13,7 @@
 // it decides a write, so damaged bookkeeping is error 242 (a double release
 // among it) and no write ever lands outside the blocks below the top.
 #include <cstdint>
+#include <cstring>
 
 #include "platform/memory.hpp"
 #include "runtime/dispatch/work_area.hpp"
@@ -47,7 +48,8 @@ class StringSpace {
 public:
     // `size_bytes` is the space's length, 10000h for a full segment.
     StringSpace(platform::Memory& memory, std::uint16_t segment, std::uint32_t size_bytes)
-        : memory_(memory), segment_(segment), base_(platform::linear(segment, 0)), size_(size_bytes) {}
+        : memory_(memory), segment_(segment), base_(platform::linear(segment, 0)), size_(size_bytes),
+          bytes_(base_ + reach <= platform::memory_size ? memory.contiguous_bytes(segment, 0, 0x10000) : nullptr) {}
 
     // First fit through the free list, then the top; the length is taken modulo 32768.
     Allocation allocate(std::uint16_t length);
@@ -66,11 +68,31 @@ public:
     // the only bytes a service may write through a descriptor.
     bool holds(std::uint16_t offset, std::uint16_t length) const;
 
-    // Offsets stay below 10000h: every one is checked against the top before it is written.
-    std::uint16_t word(std::uint32_t offset) const { return memory_.read16(base_ + offset); }
+    // Offsets stay below 10000h for a write (each is checked against the top
+    // first) and below `reach` for a read.
+    std::uint16_t word(std::uint32_t offset) const {
+        if (bytes_) [[likely]] {
+            std::uint16_t value;
+            std::memcpy(&value, bytes_ + offset, 2);
+            return value;
+        }
+        return memory_.read16(base_ + offset);
+    }
+
+    // A tag or link the checks read lies below a block start under 10000h
+    // plus a size under 8000h and the overhead.  Where that much memory
+    // follows the segment's start, nothing the space reads wraps at 1 MiB,
+    // and its words are read and written straight in the host's bytes.
+    static constexpr std::uint32_t reach = 0x10000 + string_block::size_mask + 1 + string_block::overhead;
 
 private:
-    void set_word(std::uint32_t offset, std::uint16_t value) { memory_.write16(base_ + offset, value); }
+    void set_word(std::uint32_t offset, std::uint16_t value) {
+        if (bytes_) [[likely]] {
+            std::memcpy(bytes_ + offset, &value, 2);
+            return;
+        }
+        memory_.write16(base_ + offset, value);
+    }
     void set_top(std::uint32_t top, std::uint32_t free_count) {
         set_word(string_space_header::first_free_offset, std::uint16_t(top));
         set_word(string_space_header::free_at_top, std::uint16_t(free_count));
@@ -99,6 +121,7 @@ private:
     std::uint16_t segment_ = 0;
     std::uint32_t base_ = 0;  // linear address of the segment
     std::uint32_t size_ = 0;
+    std::uint8_t* bytes_ = nullptr;  // the segment's bytes in the host, or null near the end of memory
 };
 
 // The running program's string space (`string_seg`, `string_space_size`).
