@@ -19,6 +19,9 @@ bool stack_sound(std::uint16_t base, std::uint16_t sp) {
            (base - sp) % descriptor_size == 0;
 }
 
+// Out of line, so that the checks in front of nearly every string service stay small.
+[[noreturn, gnu::cold, gnu::noinline]] void raise_damaged(Runtime& runtime) { runtime.raise(string_error::damaged); }
+
 // The top entry's place and the count of entries, raising 242 when
 // `string_sp` does not stand on an entry of the stack.
 struct StackTop {
@@ -26,17 +29,18 @@ struct StackTop {
     std::uint16_t depth = 0;
 };
 
-StackTop checked_top(Runtime& runtime) {
+// (Inlined: every string service but a few starts with it.)
+[[gnu::always_inline]] inline StackTop checked_top(Runtime& runtime) {
     const std::uint16_t sp = runtime.word(wa::string_sp);
     const std::uint16_t base = runtime.word(wa::string_stack_base);
-    if (!stack_sound(base, sp)) runtime.raise(string_error::damaged);
-    return {sp, std::uint16_t((base - sp) / descriptor_size)};
+    if (!stack_sound(base, sp)) [[unlikely]] raise_damaged(runtime);
+    return {sp, std::uint16_t(unsigned(base - sp) / descriptor_size)};
 }
 
 // The real-number stack lies right below the 32 entries: a push beyond them is error 16.
-std::uint16_t sp_for_push(Runtime& runtime) {
+[[gnu::always_inline]] inline std::uint16_t sp_for_push(Runtime& runtime) {
     const std::uint16_t sp = checked_top(runtime).sp;
-    if (sp < wa::string_stack_bottom + descriptor_size) runtime.raise(string_error::stack_full);
+    if (sp < wa::string_stack_bottom + descriptor_size) [[unlikely]] runtime.raise(string_error::stack_full);
     return std::uint16_t(sp - descriptor_size);
 }
 }  // namespace
@@ -76,13 +80,13 @@ std::uint16_t string_depth(Runtime& runtime) { return checked_top(runtime).depth
 
 StringDescriptor string_entry(Runtime& runtime, std::uint16_t below) {
     const StackTop top = checked_top(runtime);
-    if (top.depth <= below) runtime.raise(string_error::damaged);
+    if (top.depth <= below) raise_damaged(runtime);
     return read_descriptor(runtime, std::uint16_t(top.sp + below * descriptor_size));
 }
 
 StringOperands string_operands(Runtime& runtime) {
     const StackTop top = checked_top(runtime);
-    if (top.depth < 2) runtime.raise(string_error::damaged);
+    if (top.depth < 2) raise_damaged(runtime);
     return {read_descriptor(runtime, std::uint16_t(top.sp + descriptor_size)), read_descriptor(runtime, top.sp)};
 }
 
@@ -98,9 +102,11 @@ void push_string(Runtime& runtime, StringDescriptor descriptor) {
 }
 
 StringDescriptor pop_string_entry(Runtime& runtime) {
-    const StringDescriptor top = string_entry(runtime);
-    runtime.set_word(wa::string_sp, std::uint16_t(runtime.word(wa::string_sp) + descriptor_size));
-    return top;
+    const StackTop top = checked_top(runtime);
+    if (top.depth == 0) raise_damaged(runtime);
+    const StringDescriptor entry = read_descriptor(runtime, top.sp);
+    runtime.set_word(wa::string_sp, std::uint16_t(top.sp + descriptor_size));
+    return entry;
 }
 
 void push_new_string(Runtime& runtime, std::span<const std::uint8_t> characters) {
@@ -135,7 +141,7 @@ void release_keep(Runtime& runtime) {
 
 void replace_operands(Runtime& runtime, std::uint16_t operands, StringDescriptor result) {
     const StackTop top = checked_top(runtime);
-    if (top.depth < operands) runtime.raise(string_error::damaged);
+    if (top.depth < operands) raise_damaged(runtime);
     const std::uint16_t sp = top.sp;
     StringSpace space = string_space(runtime);
     for (std::uint16_t k = 0; k < operands; ++k) {
