@@ -22,6 +22,46 @@ bool stack_sound(std::uint16_t base, std::uint16_t sp) {
 // Out of line, so that the checks in front of nearly every string service stay small.
 [[noreturn, gnu::cold, gnu::noinline]] void raise_damaged(Runtime& runtime) { runtime.raise(string_error::damaged); }
 
+// The part of the work area the stack keeps: its entries, `string_sp` and
+// `string_stack_base`.  A string service reads and writes several of its
+// words, straight in the host's bytes unless DS lies so near the end of
+// memory that the area wraps.
+class StackArea {
+public:
+    explicit StackArea(Runtime& runtime)
+        : runtime_(runtime), bytes_(runtime.memory().contiguous_bytes(runtime.data_seg(), 0, end)) {}
+
+    Runtime& runtime() const { return runtime_; }
+    std::uint16_t word(std::uint16_t at) const {
+        if (bytes_) [[likely]] {
+            std::uint16_t value;
+            std::memcpy(&value, bytes_ + at, 2);
+            return value;
+        }
+        return runtime_.word(at);
+    }
+    void set_word(std::uint16_t at, std::uint16_t value) {
+        if (bytes_) [[likely]] {
+            std::memcpy(bytes_ + at, &value, 2);
+            return;
+        }
+        runtime_.set_word(at, value);
+    }
+    // An entry, at an offset checked to lie on the stack.
+    StringDescriptor entry(std::uint16_t at) const {
+        return {word(at), word(std::uint16_t(at + 2))};
+    }
+    void set_entry(std::uint16_t at, StringDescriptor descriptor) {
+        set_word(at, descriptor.length_word);
+        set_word(std::uint16_t(at + 2), descriptor.offset);
+    }
+
+private:
+    static constexpr std::uint16_t end = wa::string_stack_base + 2;
+    Runtime& runtime_;
+    std::uint8_t* bytes_;
+};
+
 // The top entry's place and the count of entries, raising 242 when
 // `string_sp` does not stand on an entry of the stack.
 struct StackTop {
@@ -30,17 +70,17 @@ struct StackTop {
 };
 
 // (Inlined: every string service but a few starts with it.)
-[[gnu::always_inline]] inline StackTop checked_top(Runtime& runtime) {
-    const std::uint16_t sp = runtime.word(wa::string_sp);
-    const std::uint16_t base = runtime.word(wa::string_stack_base);
-    if (!stack_sound(base, sp)) [[unlikely]] raise_damaged(runtime);
+[[gnu::always_inline]] inline StackTop checked_top(const StackArea& area) {
+    const std::uint16_t sp = area.word(wa::string_sp);
+    const std::uint16_t base = area.word(wa::string_stack_base);
+    if (!stack_sound(base, sp)) [[unlikely]] raise_damaged(area.runtime());
     return {sp, std::uint16_t(unsigned(base - sp) / descriptor_size)};
 }
 
 // The real-number stack lies right below the 32 entries: a push beyond them is error 16.
-[[gnu::always_inline]] inline std::uint16_t sp_for_push(Runtime& runtime) {
-    const std::uint16_t sp = checked_top(runtime).sp;
-    if (sp < wa::string_stack_bottom + descriptor_size) [[unlikely]] runtime.raise(string_error::stack_full);
+[[gnu::always_inline]] inline std::uint16_t sp_for_push(const StackArea& area) {
+    const std::uint16_t sp = checked_top(area).sp;
+    if (sp < wa::string_stack_bottom + descriptor_size) [[unlikely]] area.runtime().raise(string_error::stack_full);
     return std::uint16_t(sp - descriptor_size);
 }
 }  // namespace
@@ -76,36 +116,42 @@ void copy_characters(Runtime& runtime, std::uint16_t from, std::uint16_t to, std
         memory.write8(base + std::uint16_t(to + k), memory.read8(base + std::uint16_t(from + k)));
 }
 
-std::uint16_t string_depth(Runtime& runtime) { return checked_top(runtime).depth; }
+std::uint16_t string_depth(Runtime& runtime) { return checked_top(StackArea(runtime)).depth; }
 
 StringDescriptor string_entry(Runtime& runtime, std::uint16_t below) {
-    const StackTop top = checked_top(runtime);
+    const StackArea area(runtime);
+    const StackTop top = checked_top(area);
     if (top.depth <= below) raise_damaged(runtime);
-    return read_descriptor(runtime, std::uint16_t(top.sp + below * descriptor_size));
+    return area.entry(std::uint16_t(top.sp + below * descriptor_size));
 }
 
 StringOperands string_operands(Runtime& runtime) {
-    const StackTop top = checked_top(runtime);
+    const StackArea area(runtime);
+    const StackTop top = checked_top(area);
     if (top.depth < 2) raise_damaged(runtime);
-    return {read_descriptor(runtime, std::uint16_t(top.sp + descriptor_size)), read_descriptor(runtime, top.sp)};
+    return {area.entry(std::uint16_t(top.sp + descriptor_size)), area.entry(top.sp)};
 }
 
 void replace_top_string(Runtime& runtime, StringDescriptor descriptor) {
-    string_entry(runtime);
-    write_descriptor(runtime, runtime.word(wa::string_sp), descriptor);
+    StackArea area(runtime);
+    const StackTop top = checked_top(area);
+    if (top.depth == 0) raise_damaged(runtime);
+    area.set_entry(top.sp, descriptor);
 }
 
 void push_string(Runtime& runtime, StringDescriptor descriptor) {
-    const std::uint16_t sp = sp_for_push(runtime);
-    runtime.set_word(wa::string_sp, sp);
-    write_descriptor(runtime, sp, descriptor);
+    StackArea area(runtime);
+    const std::uint16_t sp = sp_for_push(area);
+    area.set_word(wa::string_sp, sp);
+    area.set_entry(sp, descriptor);
 }
 
 StringDescriptor pop_string_entry(Runtime& runtime) {
-    const StackTop top = checked_top(runtime);
+    StackArea area(runtime);
+    const StackTop top = checked_top(area);
     if (top.depth == 0) raise_damaged(runtime);
-    const StringDescriptor entry = read_descriptor(runtime, top.sp);
-    runtime.set_word(wa::string_sp, std::uint16_t(top.sp + descriptor_size));
+    const StringDescriptor entry = area.entry(top.sp);
+    area.set_word(wa::string_sp, std::uint16_t(top.sp + descriptor_size));
     return entry;
 }
 
@@ -113,7 +159,7 @@ void push_new_string(Runtime& runtime, std::span<const std::uint8_t> characters)
     if (characters.size() > string_block::size_mask) runtime.raise(string_error::too_long);
     const std::uint16_t length = std::uint16_t(characters.size());
     // Checked first, so that a full stack does not leave a body nobody owns.
-    sp_for_push(runtime);
+    sp_for_push(StackArea(runtime));
     const std::uint16_t offset = allocate_string(runtime, length);
     push_allocated(runtime, length, offset);
     runtime.memory().write_block(runtime.word(wa::string_seg), offset, characters);
@@ -140,19 +186,20 @@ void release_keep(Runtime& runtime) {
 }
 
 void replace_operands(Runtime& runtime, std::uint16_t operands, StringDescriptor result) {
-    const StackTop top = checked_top(runtime);
+    StackArea area(runtime);
+    const StackTop top = checked_top(area);
     if (top.depth < operands) raise_damaged(runtime);
     const std::uint16_t sp = top.sp;
     StringSpace space = string_space(runtime);
     for (std::uint16_t k = 0; k < operands; ++k) {
         const std::uint16_t at = std::uint16_t(sp + k * descriptor_size);
-        const StringDescriptor operand = read_descriptor(runtime, at);
+        const StringDescriptor operand = area.entry(at);
         const bool lowest = k + 1 == operands;
-        if (!lowest) runtime.set_word(wa::string_sp, std::uint16_t(at + descriptor_size));
+        if (!lowest) area.set_word(wa::string_sp, std::uint16_t(at + descriptor_size));
         if (!operand.is_reference()) {
             if (const std::uint16_t error = space.release(operand.offset); error != 0) runtime.raise(error);
         }
-        if (lowest) write_descriptor(runtime, at, result);
+        if (lowest) area.set_entry(at, result);
     }
 }
 
