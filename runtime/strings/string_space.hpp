@@ -13,10 +13,9 @@
 // it decides a write, so damaged bookkeeping is error 242 (a double release
 // among it) and no write ever lands outside the blocks below the top.
 #include <cstdint>
-#include <cstring>
 
 #include "platform/memory.hpp"
-#include "runtime/dispatch/work_area.hpp"
+#include "runtime/strings/string_blocks.hpp"
 
 namespace runtime {
 
@@ -28,21 +27,6 @@ constexpr std::uint16_t too_long = 15;      // a result of 32768 characters or m
 constexpr std::uint16_t stack_full = 16;    // a push onto a string stack that holds 32 entries
 constexpr std::uint16_t damaged = 242;      // double release, tags that disagree, broken links
 }  // namespace string_error
-
-namespace string_block {
-constexpr std::uint16_t in_use = 0x8000;
-constexpr std::uint16_t size_mask = 0x7FFF;
-constexpr std::uint16_t next_link = 2;
-constexpr std::uint16_t previous_link = 4;
-constexpr std::uint16_t data = 6;      // from the block start to its characters
-constexpr std::uint16_t overhead = 8;  // head tag, links, trailing tag
-constexpr std::uint16_t split_minimum = 10;  // a smaller remainder is handed out with the block
-}  // namespace string_block
-
-struct Allocation {
-    std::uint16_t offset = 0;  // of the characters; 0 for an empty string, which has no block
-    std::uint16_t error = 0;   // 0, or 14 (nothing changed), or 242
-};
 
 class StringSpace {
 public:
@@ -58,11 +42,11 @@ public:
 
     std::uint16_t segment() const { return segment_; }
     std::uint32_t size() const { return size_; }
-    std::uint16_t free_count() const { return word(string_space_header::free_at_top); }
-    // A top below 10h cannot occur, so 0 is the end of a full 64 KB segment.
+    std::uint16_t free_count() const {
+        return on_blocks([](auto blocks) { return blocks.free_count(); });
+    }
     std::uint32_t top() const {
-        const std::uint16_t top = word(string_space_header::first_free_offset);
-        return top == 0 ? 0x10000 : top;
+        return on_blocks([](auto blocks) { return blocks.top(); });
     }
     // Whether [offset, offset + length) lies inside the blocks below the top,
     // the only bytes a service may write through a descriptor.
@@ -71,12 +55,7 @@ public:
     // Offsets stay below 10000h for a write (each is checked against the top
     // first) and below `reach` for a read.
     std::uint16_t word(std::uint32_t offset) const {
-        if (bytes_) [[likely]] {
-            std::uint16_t value;
-            std::memcpy(&value, bytes_ + offset, 2);
-            return value;
-        }
-        return memory_.read16(base_ + offset);
+        return on_blocks([offset](auto blocks) { return blocks.word(offset); });
     }
 
     // A tag or link the checks read lies below a block start under 10000h
@@ -86,36 +65,12 @@ public:
     static constexpr std::uint32_t reach = 0x10000 + string_block::size_mask + 1 + string_block::overhead;
 
 private:
-    void set_word(std::uint32_t offset, std::uint16_t value) {
-        if (bytes_) [[likely]] {
-            std::memcpy(bytes_ + offset, &value, 2);
-            return;
-        }
-        memory_.write16(base_ + offset, value);
+    template <typename Operation>
+    auto on_blocks(Operation operation) const
+        -> decltype(operation(string_blocks::Blocks(string_blocks::HostWords{}, 0))) {
+        if (bytes_) [[likely]] return operation(string_blocks::Blocks(string_blocks::HostWords{bytes_}, size_));
+        return operation(string_blocks::Blocks(string_blocks::WrappingWords{&memory_, base_}, size_));
     }
-    void set_top(std::uint32_t top, std::uint32_t free_count) {
-        set_word(string_space_header::first_free_offset, std::uint16_t(top));
-        set_word(string_space_header::free_at_top, std::uint16_t(free_count));
-    }
-    void set_tags(std::uint32_t block, std::uint16_t tag) {
-        set_word(block, tag);
-        set_word(block + string_block::data + (tag & string_block::size_mask), tag);
-    }
-    std::uint16_t next(std::uint32_t block) const { return word(block + string_block::next_link); }
-    std::uint16_t previous(std::uint32_t block) const { return word(block + string_block::previous_link); }
-
-    // The checks get the top and the free count as read once by the operation.
-    bool top_sound(std::uint32_t top, std::uint16_t free_count) const {
-        return top >= string_space_header::size && top + free_count == size_;
-    }
-    // The sentinel, or a block start with room for a block below the top.
-    bool is_link(std::uint32_t block, std::uint32_t top) const {
-        return block == string_space_header::sentinel ||
-               (block >= string_space_header::size && block + string_block::overhead <= top);
-    }
-    bool is_free_block(std::uint32_t block, std::uint32_t top) const;
-    void unlink(std::uint32_t block);
-    void append_to_free_list(std::uint32_t block);
 
     platform::Memory& memory_;
     std::uint16_t segment_ = 0;
