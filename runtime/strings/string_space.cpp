@@ -15,13 +15,6 @@ bool StringSpace::holds(std::uint16_t offset, std::uint16_t length) const {
     return offset >= hdr::size + blk::data && std::uint32_t(offset) + length + 2 <= top();
 }
 
-StringSpace string_space(Runtime& runtime) {
-    // `string_space_size` follows `string_seg`
-    static_assert(work_area::string_space_size == work_area::string_seg + 2);
-    const auto [segment, size] = runtime.memory().read_words<2>(runtime.data_seg(), work_area::string_seg);
-    return StringSpace(runtime.memory(), segment, size == 0 ? 0x10000 : size);
-}
-
 std::uint16_t allocate_string(Runtime& runtime, std::uint16_t length) {
     const Allocation allocation = string_space(runtime).allocate(length);
     if (allocation.error != 0) runtime.raise(allocation.error);

@@ -15,11 +15,11 @@
 #include <cstdint>
 
 #include "platform/memory.hpp"
+#include "runtime/dispatch/runtime.hpp"
+#include "runtime/dispatch/work_area.hpp"
 #include "runtime/strings/string_blocks.hpp"
 
 namespace runtime {
-
-class Runtime;
 
 namespace string_error {
 constexpr std::uint16_t out_of_space = 14;  // no free block fits and the top has too little room
@@ -80,7 +80,12 @@ private:
 };
 
 // The running program's string space (`string_seg`, `string_space_size`).
-StringSpace string_space(Runtime& runtime);
+// (Inline: a service takes it for every allocate and release.)
+inline StringSpace string_space(Runtime& runtime) {
+    static_assert(work_area::string_space_size == work_area::string_seg + 2);
+    const auto [segment, size] = runtime.memory().read_words<2>(runtime.data_seg(), work_area::string_seg);
+    return StringSpace(runtime.memory(), segment, size == 0 ? 0x10000 : size);
+}
 
 // allocate and release for services: a failure raises its error.
 std::uint16_t allocate_string(Runtime& runtime, std::uint16_t length);
