@@ -81,7 +81,7 @@ private:
 
 // The running program's string space (`string_seg`, `string_space_size`).
 // (Inline: a service takes it for every allocate and release.)
-inline StringSpace string_space(Runtime& runtime) {
+[[gnu::always_inline]] inline StringSpace string_space(Runtime& runtime) {
     static_assert(work_area::string_space_size == work_area::string_seg + 2);
     const auto [segment, size] = runtime.memory().read_words<2>(runtime.data_seg(), work_area::string_seg);
     return StringSpace(runtime.memory(), segment, size == 0 ? 0x10000 : size);
