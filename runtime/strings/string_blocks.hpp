@@ -53,8 +53,9 @@ class Blocks {
 public:
     Blocks(Words words, std::uint32_t size) : words_(words), size_(size) {}
 
-    Allocation allocate(std::uint16_t length) const;
-    std::uint16_t release(std::uint16_t offset) const;
+    // (Inlined into StringSpace's one call of each.)
+    [[gnu::always_inline]] inline Allocation allocate(std::uint16_t length) const;
+    [[gnu::always_inline]] inline std::uint16_t release(std::uint16_t offset) const;
 
     std::uint16_t word(std::uint32_t offset) const { return words_.word(offset); }
     std::uint16_t free_count() const { return word(string_space_header::free_at_top); }
