@@ -8,81 +8,18 @@
 
 namespace runtime {
 
+namespace string_stack_area {
+void raise_damaged(Runtime& runtime) { runtime.raise(string_error::damaged); }
+}  // namespace string_stack_area
+
 namespace {
 namespace wa = work_area;
-
-// The stack's room ends where `string_sp` itself lies.
-constexpr std::uint16_t room_end = wa::string_sp;
-
-bool stack_sound(std::uint16_t base, std::uint16_t sp) {
-    return base >= wa::string_stack_bottom && base <= room_end && sp >= wa::string_stack_bottom && sp <= base &&
-           (base - sp) % descriptor_size == 0;
-}
-
-// Out of line, so that the checks in front of nearly every string service stay small.
-[[noreturn, gnu::cold, gnu::noinline]] void raise_damaged(Runtime& runtime) { runtime.raise(string_error::damaged); }
-
-// The part of the work area the stack keeps: its entries, `string_sp` and
-// `string_stack_base`.  A string service reads and writes several of its
-// words, straight in the host's bytes unless DS lies so near the end of
-// memory that the area wraps.
-class StackArea {
-public:
-    explicit StackArea(Runtime& runtime)
-        : runtime_(runtime), bytes_(runtime.memory().contiguous_bytes(runtime.data_seg(), 0, end)) {}
-
-    Runtime& runtime() const { return runtime_; }
-    std::uint16_t word(std::uint16_t at) const {
-        if (bytes_) [[likely]] {
-            std::uint16_t value;
-            std::memcpy(&value, bytes_ + at, 2);
-            return value;
-        }
-        return runtime_.word(at);
-    }
-    void set_word(std::uint16_t at, std::uint16_t value) {
-        if (bytes_) [[likely]] {
-            std::memcpy(bytes_ + at, &value, 2);
-            return;
-        }
-        runtime_.set_word(at, value);
-    }
-    // An entry, at an offset checked to lie on the stack.
-    StringDescriptor entry(std::uint16_t at) const {
-        return {word(at), word(std::uint16_t(at + 2))};
-    }
-    void set_entry(std::uint16_t at, StringDescriptor descriptor) {
-        set_word(at, descriptor.length_word);
-        set_word(std::uint16_t(at + 2), descriptor.offset);
-    }
-
-private:
-    static constexpr std::uint16_t end = wa::string_stack_base + 2;
-    Runtime& runtime_;
-    std::uint8_t* bytes_;
-};
-
-// The top entry's place and the count of entries, raising 242 when
-// `string_sp` does not stand on an entry of the stack.
-struct StackTop {
-    std::uint16_t sp = 0;
-    std::uint16_t depth = 0;
-};
-
-// (Inlined: every string service but a few starts with it.)
-[[gnu::always_inline]] inline StackTop checked_top(const StackArea& area) {
-    const std::uint16_t sp = area.word(wa::string_sp);
-    const std::uint16_t base = area.word(wa::string_stack_base);
-    if (!stack_sound(base, sp)) [[unlikely]] raise_damaged(area.runtime());
-    return {sp, std::uint16_t(unsigned(base - sp) / descriptor_size)};
-}
-
-// The real-number stack lies right below the 32 entries: a push beyond them is error 16.
-[[gnu::always_inline]] inline std::uint16_t sp_for_push(const StackArea& area) {
-    const std::uint16_t sp = checked_top(area).sp;
-    if (sp < wa::string_stack_bottom + descriptor_size) [[unlikely]] area.runtime().raise(string_error::stack_full);
-    return std::uint16_t(sp - descriptor_size);
-}
+using string_stack_area::checked_top;
+using string_stack_area::raise_damaged;
+using string_stack_area::sp_for_push;
+using string_stack_area::stack_sound;
+using string_stack_area::StackArea;
+using string_stack_area::StackTop;
 }  // namespace
 
 std::vector<std::uint8_t> string_bytes(Runtime& runtime, StringDescriptor descriptor) {
@@ -118,41 +55,11 @@ void copy_characters(Runtime& runtime, std::uint16_t from, std::uint16_t to, std
 
 std::uint16_t string_depth(Runtime& runtime) { return checked_top(StackArea(runtime)).depth; }
 
-StringDescriptor string_entry(Runtime& runtime, std::uint16_t below) {
-    const StackArea area(runtime);
-    const StackTop top = checked_top(area);
-    if (top.depth <= below) raise_damaged(runtime);
-    return area.entry(std::uint16_t(top.sp + below * descriptor_size));
-}
-
-StringOperands string_operands(Runtime& runtime) {
-    const StackArea area(runtime);
-    const StackTop top = checked_top(area);
-    if (top.depth < 2) raise_damaged(runtime);
-    return {area.entry(std::uint16_t(top.sp + descriptor_size)), area.entry(top.sp)};
-}
-
 void replace_top_string(Runtime& runtime, StringDescriptor descriptor) {
     StackArea area(runtime);
     const StackTop top = checked_top(area);
     if (top.depth == 0) raise_damaged(runtime);
     area.set_entry(top.sp, descriptor);
-}
-
-void push_string(Runtime& runtime, StringDescriptor descriptor) {
-    StackArea area(runtime);
-    const std::uint16_t sp = sp_for_push(area);
-    area.set_word(wa::string_sp, sp);
-    area.set_entry(sp, descriptor);
-}
-
-StringDescriptor pop_string_entry(Runtime& runtime) {
-    StackArea area(runtime);
-    const StackTop top = checked_top(area);
-    if (top.depth == 0) raise_damaged(runtime);
-    const StringDescriptor entry = area.entry(top.sp);
-    area.set_word(wa::string_sp, std::uint16_t(top.sp + descriptor_size));
-    return entry;
 }
 
 void push_new_string(Runtime& runtime, std::span<const std::uint8_t> characters) {
