@@ -29,6 +29,7 @@ struct Allocation {
 
 namespace string_blocks {
 
+// Words in the host's bytes (the string stack's area uses them too).
 struct HostWords {
     std::uint8_t* bytes;  // of the segment's start
     std::uint16_t word(std::uint32_t offset) const {

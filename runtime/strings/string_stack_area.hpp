@@ -3,7 +3,6 @@
 // the helpers of string_stack.hpp that nearly every string service calls,
 // inline.  (string_stack.hpp includes this at its end.)
 #include <cstdint>
-#include <cstring>
 
 #include "runtime/dispatch/runtime.hpp"
 #include "runtime/dispatch/work_area.hpp"
@@ -37,18 +36,11 @@ public:
 
     Runtime& runtime() const { return runtime_; }
     std::uint16_t word(std::uint16_t at) const {
-        if (bytes_) [[likely]] {
-            std::uint16_t value;
-            std::memcpy(&value, bytes_ + at, 2);
-            return value;
-        }
+        if (bytes_) [[likely]] return string_blocks::HostWords{bytes_}.word(at);
         return runtime_.word(at);
     }
     void set_word(std::uint16_t at, std::uint16_t value) {
-        if (bytes_) [[likely]] {
-            std::memcpy(bytes_ + at, &value, 2);
-            return;
-        }
+        if (bytes_) [[likely]] return string_blocks::HostWords{bytes_}.set_word(at, value);
         runtime_.set_word(at, value);
     }
     // An entry, at an offset checked to lie on the stack.
