@@ -69,6 +69,12 @@ private:
     auto on_blocks(Operation operation) const
         -> decltype(operation(string_blocks::Blocks(string_blocks::HostWords{}, 0))) {
         if (bytes_) [[likely]] return operation(string_blocks::Blocks(string_blocks::HostWords{bytes_}, size_));
+        return on_wrapping_blocks(operation);
+    }
+    // Apart, so that the common case is not burdened with the other's registers.
+    template <typename Operation>
+    [[gnu::noinline, gnu::cold]] auto on_wrapping_blocks(Operation operation) const
+        -> decltype(operation(string_blocks::Blocks(string_blocks::HostWords{}, 0))) {
         return operation(string_blocks::Blocks(string_blocks::WrappingWords{&memory_, base_}, size_));
     }
 
