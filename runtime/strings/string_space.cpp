@@ -15,14 +15,6 @@ bool StringSpace::holds(std::uint16_t offset, std::uint16_t length) const {
     return offset >= hdr::size + blk::data && std::uint32_t(offset) + length + 2 <= top();
 }
 
-std::uint16_t allocate_string(Runtime& runtime, std::uint16_t length) {
-    const Allocation allocation = string_space(runtime).allocate(length);
-    if (allocation.error != 0) runtime.raise(allocation.error);
-    return allocation.offset;
-}
-
-void release_string(Runtime& runtime, std::uint16_t offset) {
-    if (const std::uint16_t error = string_space(runtime).release(offset); error != 0) runtime.raise(error);
-}
+void raise_string_error(Runtime& runtime, std::uint16_t error) { runtime.raise(error); }
 
 }  // namespace runtime

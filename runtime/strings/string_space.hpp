@@ -93,8 +93,18 @@ private:
     return StringSpace(runtime.memory(), segment, size == 0 ? 0x10000 : size);
 }
 
-// allocate and release for services: a failure raises its error.
-std::uint16_t allocate_string(Runtime& runtime, std::uint16_t length);
-void release_string(Runtime& runtime, std::uint16_t offset);
+// allocate and release for services: a failure raises its error.  (Inline:
+// nearly every string service makes one or the other; the raise is out of
+// line, so that the checks in front stay small.)
+[[noreturn, gnu::cold, gnu::noinline]] void raise_string_error(Runtime& runtime, std::uint16_t error);
+inline std::uint16_t allocate_string(Runtime& runtime, std::uint16_t length) {
+    const Allocation allocation = string_space(runtime).allocate(length);
+    if (allocation.error != 0) [[unlikely]] raise_string_error(runtime, allocation.error);
+    return allocation.offset;
+}
+inline void release_string(Runtime& runtime, std::uint16_t offset) {
+    if (const std::uint16_t error = string_space(runtime).release(offset); error != 0) [[unlikely]]
+        raise_string_error(runtime, error);
+}
 
 }  // namespace runtime

@@ -8,10 +8,6 @@
 
 namespace runtime {
 
-namespace string_stack_area {
-void raise_damaged(Runtime& runtime) { runtime.raise(string_error::damaged); }
-}  // namespace string_stack_area
-
 namespace {
 namespace wa = work_area;
 using string_stack_area::checked_top;

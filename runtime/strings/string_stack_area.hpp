@@ -22,8 +22,7 @@ inline bool stack_sound(std::uint16_t base, std::uint16_t sp) {
            (base - sp) % descriptor_size == 0;
 }
 
-// Out of line, so that the checks in front of nearly every string service stay small.
-[[noreturn, gnu::cold, gnu::noinline]] void raise_damaged(Runtime& runtime);
+[[noreturn]] inline void raise_damaged(Runtime& runtime) { raise_string_error(runtime, string_error::damaged); }
 
 // The part of the work area the stack keeps: its entries, `string_sp` and
 // `string_stack_base`.  A string service reads and writes several of its
