@@ -92,18 +92,20 @@ void replace_operands(Runtime& runtime, std::uint16_t operands, StringDescriptor
     StackArea area(runtime);
     const StackTop top = checked_top(area);
     if (top.depth < operands) raise_damaged(runtime);
-    const std::uint16_t sp = top.sp;
+    if (operands == 0) return;
     StringSpace space = string_space(runtime);
-    for (std::uint16_t k = 0; k < operands; ++k) {
-        const std::uint16_t at = std::uint16_t(sp + k * descriptor_size);
+    const auto release = [&](StringDescriptor operand) {
+        if (operand.is_reference()) return;
+        if (const std::uint16_t error = space.release(operand.offset); error != 0) raise_string_error(runtime, error);
+    };
+    const auto lowest = std::uint16_t(top.sp + (operands - 1) * descriptor_size);
+    for (std::uint16_t at = top.sp; at != lowest; at = std::uint16_t(at + descriptor_size)) {
         const StringDescriptor operand = area.entry(at);
-        const bool lowest = k + 1 == operands;
-        if (!lowest) area.set_word(wa::string_sp, std::uint16_t(at + descriptor_size));
-        if (!operand.is_reference()) {
-            if (const std::uint16_t error = space.release(operand.offset); error != 0) runtime.raise(error);
-        }
-        if (lowest) area.set_entry(at, result);
+        area.set_word(wa::string_sp, std::uint16_t(at + descriptor_size));
+        release(operand);
     }
+    release(area.entry(lowest));
+    area.set_entry(lowest, result);
 }
 
 std::uint16_t release_all_temporaries(Runtime& runtime) {
