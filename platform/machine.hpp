@@ -23,6 +23,7 @@
 #include "platform/machine_fault.hpp"
 #include "platform/memory.hpp"
 #include "platform/registers.hpp"
+#include "platform/rom_entries.hpp"
 
 namespace platform {
 
@@ -114,8 +115,31 @@ public:
     // run() for guest code that starts with the instruction INT `number` at
     // CS:IP, as host code places it: the first and last steps are taken here
     // when the handler is a host routine that returns to a stop escape and
-    // nothing is to be let in before either.
-    void run_from_int(std::uint8_t number);
+    // nothing is to be let in before either.  (Inline: every service call of
+    // a C++ program is one.)
+    [[gnu::always_inline]] void run_from_int(std::uint8_t number) {
+        if (run_int_in_place(number)) [[likely]]
+            return run_to_hand_back();
+        run_from_int_instruction(number);
+    }
+    // The INT `number` at CS:IP, placed by host code, taken in one step with
+    // the routine its vector leads to, where that routine has an in-place
+    // form (the library's dispatcher has) and the boundary has nothing to do
+    // even with IF set: true with the INT, the routine and an IRET behind it
+    // done as they would be executed, CS:IP wherever they lead; false when
+    // the INT must be executed, having written at most the frame it writes.
+    [[gnu::always_inline]] bool run_int_in_place(std::uint8_t number) {
+        if (!boundary_idle()) return false;
+        // The frame first: the INT writes it before it reads the vector.
+        memory_->write_words(regs_.ss, std::uint16_t(regs_.sp - 6), std::uint16_t(regs_.ip + 2), regs_.cs,
+                             regs_.flags);
+        const FarPtr handler = vector(number);
+        const auto code = memory_->read_words<2>(handler.segment, handler.offset);
+        if (code[0] != host_escape_word || !host_entries_.take_interrupt_in_place(code[1], *this, handler))
+            return false;
+        iret_behind_escape(handler);
+        return true;
+    }
     // Host code calling guest code: CS:IP are kept, the other registers are results.
     void call_interrupt(std::uint8_t number);
     // For host code about to call interrupt `number` to have the host routine
@@ -136,6 +160,8 @@ public:
         return cpu_.boundary_only_host() &&
                (attention_ == 0 || (attention_ == attention::interrupt_requested && !regs_.test(flag::interrupt)));
     }
+    // The same with IF set, as it is once a handler has enabled interrupts.
+    bool boundary_idle() const { return cpu_.boundary_only_host() && attention_ == 0; }
     // The processor core and what it has executed.
     Cpu& cpu() { return cpu_; }
     std::uint64_t instructions_executed() const { return cpu_.instructions_executed(); }
@@ -246,6 +272,27 @@ private:
     // behind it too when the routine returns there and the boundary lets
     // nothing in first; false, doing nothing, when `handler` holds other code.
     bool run_host_handler(FarPtr handler);
+    // The IRET behind the escape at `handler` runs at once when the routine
+    // went on there and nothing is to be let in before it.
+    [[gnu::always_inline]] void iret_behind_escape(FarPtr handler) {
+        if (regs_.cs == handler.segment && regs_.ip == std::uint16_t(handler.offset + host_escape_size)) [[unlikely]]
+            iret_behind_routine(handler);
+    }
+    void iret_behind_routine(FarPtr handler);
+    // run() from where an INT's routine left CS:IP, where the stop escape
+    // behind the INT is likely next: taken at once when nothing comes in first.
+    [[gnu::always_inline]] void run_to_hand_back() {
+        if (cpu_.take_stop()) return;  // the handler was the stop entry itself
+        const auto next = memory_->read_words<2>(regs_.cs, regs_.ip);
+        if (next[0] == host_escape_word && next[1] == rom_entry::stop && boundary_quiet()) [[likely]] {
+            regs_.ip = std::uint16_t(regs_.ip + host_escape_size);
+            cpu_.count_instructions(1);
+            return;
+        }
+        run();
+    }
+    // run_from_int() where the INT is executed.
+    void run_from_int_instruction(std::uint8_t number);
     // The instruction INT `number` (2 bytes) at CS:IP, as run() executes it:
     // a host routine as its handler runs at once (see run_host_handler), and
     // the answer is true; run() carries on from wherever CS:IP then stand.

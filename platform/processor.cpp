@@ -39,16 +39,8 @@ void Machine::halt() {
     }
 }
 
-void Machine::run_from_int(std::uint8_t number) {
-    if (boundary_quiet() && run_int_instruction(number)) {
-        if (cpu_.take_stop()) return;  // the handler was the stop entry itself
-        const auto next = memory_->read_words<2>(regs_.cs, regs_.ip);
-        if (next[0] == host_escape_word && next[1] == rom_entry::stop && boundary_quiet()) {
-            regs_.ip = std::uint16_t(regs_.ip + host_escape_size);
-            cpu_.count_instructions(1);
-            return;
-        }
-    }
+void Machine::run_from_int_instruction(std::uint8_t number) {
+    if (boundary_quiet() && run_int_instruction(number)) return run_to_hand_back();
     run();
 }
 
@@ -84,14 +76,17 @@ bool Machine::run_host_handler(FarPtr handler) {
     // in before the IRET) is left to run() exactly where it stands.
     const auto code = memory_->read_words<2>(handler.segment, handler.offset);
     if (code[0] != host_escape_word) return false;
-    const auto behind = std::uint16_t(handler.offset + host_escape_size);
     enter_host_escape(code[1]);
-    if (!cpu_.stop_pending() && regs_.cs == handler.segment && regs_.ip == behind && boundary_quiet() &&
-        memory_->read8(handler.segment, behind) == 0xCF) {
+    iret_behind_escape(handler);
+    return true;
+}
+
+void Machine::iret_behind_routine(FarPtr handler) {
+    const auto behind = std::uint16_t(handler.offset + host_escape_size);
+    if (!cpu_.stop_pending() && boundary_quiet() && memory_->read8(handler.segment, behind) == 0xCF) {
         cpu_.count_instructions(1);
         iret();
     }
-    return true;
 }
 
 }  // namespace platform
