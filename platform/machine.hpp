@@ -103,7 +103,7 @@ public:
         return {regs_.ip, regs_.cs};
     }
     // IRET: pop IP, CS, FLAGS
-    void iret() { cpu_.iret(); }
+    [[gnu::always_inline]] void iret() { cpu_.iret(); }
     void far_return(std::uint16_t discard);  // RETF n: pop IP, CS, then drop n bytes
     FarPtr vector(std::uint8_t number) const { return memory_->read_far(0, std::uint16_t(number * 4)); }
     void set_vector(std::uint8_t number, FarPtr target) { memory_->write_far(0, std::uint16_t(number * 4), target); }

@@ -1,6 +1,7 @@
 #include "runtime/dispatch/runtime.hpp"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "runtime/dispatch/chain_starter.hpp"
@@ -13,6 +14,12 @@
 namespace runtime {
 
 namespace {
+std::uint16_t load_word(const std::uint8_t* at) {
+    std::uint16_t word;
+    std::memcpy(&word, at, 2);
+    return word;
+}
+
 // The return address in the frame at ss:sp, which moves over `size` bytes of
 // inline operand there; answers where the operand is.  Inline: the
 // dispatcher takes it on every call.
@@ -128,9 +135,10 @@ void Runtime::run_service(std::uint8_t number) { serve(number); }
 
 // The INT 62h at CS:IP, the dispatcher and the service's escape in one step,
 // where the dispatcher would go straight on to that escape: the frame, the
-// registers and the count as those three instructions leave them.  A hooked
-// vector, or a table entry or escape changed in memory, takes the INT after
-// all.  (The frame is written before anything is read, as the INT writes it.)
+// registers and the count as those three instructions leave them.  The
+// table entry and the escape are checked where the installer lays them out
+// (one test for the whole image); a hooked vector, or a table entry or
+// escape changed in memory, takes the INT after all.
 bool Runtime::dispatch_in_place(void* context, platform::Machine& machine, platform::FarPtr dispatcher_at) {
     using namespace platform;
     auto& runtime = *static_cast<Runtime*>(context);
@@ -139,10 +147,13 @@ bool Runtime::dispatch_in_place(void* context, platform::Machine& machine, platf
     const std::uint16_t library_seg = dispatcher_at.segment;
     const FarPtr caller{std::uint16_t(r.ip + 2), r.cs};
     const std::uint8_t number = memory.read8(caller.segment, caller.offset);
-    if (number >= service_count) return false;
-    const std::uint16_t handler = memory.read16(library_seg, std::uint16_t(library_layout::service_table + 2 * number));
-    const auto code = memory.read_words<2>(library_seg, handler);
-    if (code[0] != host_escape_word || code[1] != library_entry::service_first + number) return false;
+    const std::uint8_t* library = memory.contiguous_bytes(library_seg, 0, library_layout::image_end);
+    if (number >= service_count || !library) return false;
+    const auto handler = std::uint16_t(library_layout::service_stubs + host_escape_size * number);
+    const auto escape = host_escape(HostEntryId(library_entry::service_first + number));
+    if (load_word(library + library_layout::service_table + 2 * number) != handler ||
+        std::memcmp(library + handler, escape.data(), escape.size()) != 0)
+        return false;
     const auto frame = std::uint16_t(r.sp - 6);
     memory.write16(r.ss, frame, std::uint16_t(caller.offset + 1));
     r.sp = frame;
