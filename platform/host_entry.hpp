@@ -26,9 +26,10 @@ using HostFunction = void (*)(void* context, Machine& machine, HostEntryId id);
 // to its escape (at `handler`) and the routine, in one step, for an INT that
 // host code placed at CS:IP (Machine::run_int_in_place).  It is asked only
 // when the boundary has nothing to do even with IF set, with the INT's frame
-// already written below SS:SP; it answers false, changing nothing else, when
-// the INT must be executed after all.
-using InterruptInPlace = bool (*)(void* context, Machine& machine, FarPtr handler);
+// already written below SS:SP (`frame`: its six bytes, which wrap nowhere);
+// it answers false, changing nothing else, when the INT must be executed
+// after all.
+using InterruptInPlace = bool (*)(void* context, Machine& machine, FarPtr handler, std::uint8_t* frame);
 
 constexpr std::uint8_t host_escape_opcode = 0xFE;
 constexpr std::uint8_t host_escape_modrm = 0x38;
@@ -65,10 +66,10 @@ public:
         }
         undefined(nullptr, machine, id);
     }
-    bool take_interrupt_in_place(HostEntryId id, Machine& machine, FarPtr handler) const {
+    bool take_interrupt_in_place(HostEntryId id, Machine& machine, FarPtr handler, std::uint8_t* frame) const {
         if (id >= host_entry_range::end) return false;
         const Callable& entry = callable_[id];
-        return entry.in_place && entry.in_place(entry.context, machine, handler);
+        return entry.in_place && entry.in_place(entry.context, machine, handler, frame);
     }
 
 private:

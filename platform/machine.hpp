@@ -5,6 +5,7 @@
 // interrupts.  The machine knows nothing of the run-time library: the library
 // is guest software that registers its own host entries.
 #include <bitset>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -103,7 +104,7 @@ public:
         return {regs_.ip, regs_.cs};
     }
     // IRET: pop IP, CS, FLAGS
-    [[gnu::always_inline]] void iret() { cpu_.iret(); }
+    void iret() { cpu_.iret(); }
     void far_return(std::uint16_t discard);  // RETF n: pop IP, CS, then drop n bytes
     FarPtr vector(std::uint8_t number) const { return memory_->read_far(0, std::uint16_t(number * 4)); }
     void set_vector(std::uint8_t number, FarPtr target) { memory_->write_far(0, std::uint16_t(number * 4), target); }
@@ -129,14 +130,19 @@ public:
     // done as they would be executed, CS:IP wherever they lead; false when
     // the INT must be executed, having written at most the frame it writes.
     [[gnu::always_inline]] bool run_int_in_place(std::uint8_t number) {
-        if (!boundary_idle()) return false;
+        // (A frame that wraps is left to the INT.)
+        std::uint8_t* const frame = memory_->contiguous_bytes(regs_.ss, std::uint16_t(regs_.sp - 6), 6);
+        if (!boundary_idle() || !frame) return false;
         // The frame first: the INT writes it before it reads the vector.
-        memory_->write_words(regs_.ss, std::uint16_t(regs_.sp - 6), std::uint16_t(regs_.ip + 2), regs_.cs,
-                             regs_.flags);
+        const std::uint16_t words[3] = {std::uint16_t(regs_.ip + 2), regs_.cs, regs_.flags};
+        std::memcpy(frame, words, sizeof words);
         const FarPtr handler = vector(number);
-        const auto code = memory_->read_words<2>(handler.segment, handler.offset);
-        if (code[0] != host_escape_word || !host_entries_.take_interrupt_in_place(code[1], *this, handler))
-            return false;
+        InPlaceTarget& target = in_place_target_;
+        if (number != target.number || handler != target.vector || !target.escape ||
+            std::memcmp(target.escape, &target.escape_bytes, host_escape_size) != 0) [[unlikely]] {
+            if (!find_in_place_target(number, handler)) return false;
+        }
+        if (!host_entries_.take_interrupt_in_place(target.id, *this, handler, frame)) return false;
         iret_behind_escape(handler);
         return true;
     }
@@ -282,7 +288,10 @@ private:
     // run() from where an INT's routine left CS:IP, where the stop escape
     // behind the INT is likely next: taken at once when nothing comes in first.
     [[gnu::always_inline]] void run_to_hand_back() {
-        if (cpu_.take_stop()) return;  // the handler was the stop entry itself
+        if (cpu_.stop_pending()) [[unlikely]] {  // the handler was the stop entry itself
+            cpu_.take_stop();
+            return;
+        }
         const auto next = memory_->read_words<2>(regs_.cs, regs_.ip);
         if (next[0] == host_escape_word && next[1] == rom_entry::stop && boundary_quiet()) [[likely]] {
             regs_.ip = std::uint16_t(regs_.ip + host_escape_size);
@@ -293,6 +302,18 @@ private:
     }
     // run_from_int() where the INT is executed.
     void run_from_int_instruction(std::uint8_t number);
+    // Where run_int_in_place found the escape of vector `number` last, so
+    // that the next call compares four bytes instead of looking again.
+    struct InPlaceTarget {
+        std::uint8_t number = 0;
+        FarPtr vector;
+        const std::uint8_t* escape = nullptr;  // the escape's host bytes; null: no escape there
+        std::uint32_t escape_bytes = 0;         // what they held
+        HostEntryId id = 0;
+    };
+    InPlaceTarget in_place_target_;
+    // Looks at the code `vector` leads to; false when it is no escape (or wraps).
+    bool find_in_place_target(std::uint8_t number, FarPtr vector);
     // The instruction INT `number` (2 bytes) at CS:IP, as run() executes it:
     // a host routine as its handler runs at once (see run_host_handler), and
     // the answer is true; run() carries on from wherever CS:IP then stand.

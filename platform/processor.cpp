@@ -3,6 +3,8 @@
 // paths that host code takes into guest code (call_interrupt, run_from_int)
 // take an INT whose handler is a host routine, and the IRET behind it, in
 // one step, exactly as the core would execute them.
+#include <cstring>
+
 #include "platform/devices/uart_8250.hpp"
 #include "platform/io_bus.hpp"
 #include "platform/machine.hpp"
@@ -42,6 +44,20 @@ void Machine::halt() {
 void Machine::run_from_int_instruction(std::uint8_t number) {
     if (boundary_quiet() && run_int_instruction(number)) return run_to_hand_back();
     run();
+}
+
+bool Machine::find_in_place_target(std::uint8_t number, FarPtr vector) {
+    InPlaceTarget& target = in_place_target_;
+    target = {number, vector, memory_->contiguous_bytes(vector.segment, vector.offset, host_escape_size), 0, 0};
+    if (!target.escape) return false;
+    std::memcpy(&target.escape_bytes, target.escape, host_escape_size);
+    const auto code = memory_->read_words<2>(vector.segment, vector.offset);
+    if (code[0] != host_escape_word) {
+        target.escape = nullptr;
+        return false;
+    }
+    target.id = code[1];
+    return true;
 }
 
 void Machine::call_interrupt(std::uint8_t number) {

@@ -139,7 +139,8 @@ void Runtime::run_service(std::uint8_t number) { serve(number); }
 // table entry and the escape are checked where the installer lays them out
 // (one test for the whole image); a hooked vector, or a table entry or
 // escape changed in memory, takes the INT after all.
-bool Runtime::dispatch_in_place(void* context, platform::Machine& machine, platform::FarPtr dispatcher_at) {
+bool Runtime::dispatch_in_place(void* context, platform::Machine& machine, platform::FarPtr dispatcher_at,
+                                std::uint8_t* frame) {
     using namespace platform;
     auto& runtime = *static_cast<Runtime*>(context);
     Registers& r = machine.regs();
@@ -154,9 +155,9 @@ bool Runtime::dispatch_in_place(void* context, platform::Machine& machine, platf
     if (load_word(library + library_layout::service_table + 2 * number) != handler ||
         std::memcmp(library + handler, escape.data(), escape.size()) != 0)
         return false;
-    const auto frame = std::uint16_t(r.sp - 6);
-    memory.write16(r.ss, frame, std::uint16_t(caller.offset + 1));
-    r.sp = frame;
+    const auto stepped = std::uint16_t(caller.offset + 1);
+    std::memcpy(frame, &stepped, 2);
+    r.sp = std::uint16_t(r.sp - 6);
     r.flags = std::uint16_t((r.flags & ~flag::trap) | flag::interrupt);
     r.es = caller.segment;
     r.cs = library_seg;
