@@ -31,12 +31,8 @@ DosFiles::DosFiles(Machine& machine, std::filesystem::path drive_c_root)
 DosFiles::Outcome DosFiles::call(std::uint8_t function, std::uint16_t psp) {
     psp_ = psp;
     entry_ = machine_.regs();
-    // Writes through a handle may wait in a buffer while more writes to it
-    // follow; anything else sees them done (so one buffer waits at a time,
-    // and only the file the call before wrote can hold it).
     SystemFile* const written = function == 0x40 ? file_of(entry_.bx) : nullptr;
-    if (last_written_ && last_written_ != written && last_written_->file) last_written_->file->flush();
-    last_written_ = written;
+    begin_call(written);
     Outcome outcome;
     switch (function) {
     case 0x1A: outcome = set_transfer_area(); break;
@@ -59,6 +55,14 @@ DosFiles::Outcome DosFiles::call(std::uint8_t function, std::uint16_t psp) {
     }
     machine_.card_slot().sync_window();
     return outcome;
+}
+
+void DosFiles::begin_call(SystemFile* written) {
+    // Writes through a handle may wait in a buffer while more writes to it
+    // follow; anything else sees them done (so one buffer waits at a time,
+    // and only the file the call before wrote can hold it).
+    if (last_written_ && last_written_ != written && last_written_->file) last_written_->file->flush();
+    last_written_ = written;
 }
 
 void DosFiles::give_standard_handles(std::uint16_t psp) {
@@ -89,6 +93,7 @@ std::optional<std::vector<std::uint8_t>> DosFiles::read_file(const std::string& 
 }
 
 void DosFiles::inject_critical_error(char drive, std::uint8_t code, unsigned times) {
+    if (times == 0) return;
     auto& queue = injected_critical_[char(drive & ~0x20)];
     for (unsigned k = 0; k < times; ++k) queue.push_back(code);
 }
@@ -133,11 +138,14 @@ const Drive::Path& DosFiles::current_directory(char letter) const {
 }
 
 std::optional<std::uint8_t> DosFiles::critical_condition(const Request& request) {
-    if (critical_error_injected(request.drive)) {
-        auto& injected = injected_critical_[request.drive];
-        const std::uint8_t code = injected.front();
-        injected.pop_front();
-        return code;
+    if (!injected_critical_.empty()) {
+        const auto injected = injected_critical_.find(request.drive);
+        if (injected != injected_critical_.end()) {
+            const std::uint8_t code = injected->second.front();
+            injected->second.pop_front();
+            if (injected->second.empty()) injected_critical_.erase(injected);
+            return code;
+        }
     }
     if (request.drive == 'A') {
         const MemoryCard* card = machine_.card_slot().card();
@@ -148,8 +156,7 @@ std::optional<std::uint8_t> DosFiles::critical_condition(const Request& request)
 }
 
 bool DosFiles::critical_error_injected(char drive) const {
-    const auto injected = injected_critical_.find(drive);
-    return injected != injected_critical_.end() && !injected->second.empty();
+    return !injected_critical_.empty() && injected_critical_.contains(drive);
 }
 
 DosFiles::Answer DosFiles::raise_critical_error(std::uint8_t code, std::uint8_t drive_number, bool writing,
@@ -200,6 +207,14 @@ std::optional<DosFiles::Outcome> DosFiles::answer_critical_error(const Request& 
 std::span<std::uint8_t> DosFiles::transfer_buffer(std::uint16_t count) {
     if (transfer_.size() < count) transfer_.resize(count);
     return std::span(transfer_).first(count);
+}
+
+std::span<const std::uint8_t> DosFiles::caller_bytes(std::uint16_t segment, std::uint16_t offset,
+                                                     std::uint16_t count) {
+    if (const std::uint8_t* at = machine_.memory().contiguous_bytes(segment, offset, count)) return {at, count};
+    const std::span<std::uint8_t> copy = transfer_buffer(count);
+    machine_.memory().read_block(segment, offset, copy);
+    return copy;
 }
 
 std::optional<std::uint16_t> DosFiles::free_handle() const {

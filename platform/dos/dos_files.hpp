@@ -98,6 +98,10 @@ private:
         bool ignore_allowed = false;
     };
 
+    // What every call does first: the buffered writes of another file than
+    // `written` (the file a write goes to, else null) are made.
+    void begin_call(SystemFile* written);
+
     // 39h..56h, one member per function.
     Outcome set_transfer_area();
     Outcome make_directory();
@@ -108,6 +112,8 @@ private:
     Outcome close_file();
     Outcome read_file_handle();
     Outcome write_file_handle(SystemFile* file);  // the file of BX, or null
+    // The write of `data` to a file (not a device) at its position, AX the bytes written.
+    Outcome write_to_file(SystemFile& file, std::span<const std::uint8_t> data);
     Outcome delete_file();
     Outcome seek();
     Outcome device_information();  // 44h 00h
@@ -135,6 +141,8 @@ private:
     // reports success with `ignored` set.
     template <class Operation>
     Outcome guarded(const Request& request, Operation&& operation, bool* ignored = nullptr) {
+        // Drive C: has no condition of its own; only an injected fault stops it.
+        if (request.drive == 'C' && injected_critical_.empty()) return {operation(), false};
         for (;;) {
             const auto code = critical_condition(request);
             if (!code) return {operation(), false};
@@ -150,6 +158,10 @@ private:
     Outcome device_write(SystemFile& file, std::span<const std::uint8_t> data, std::uint16_t& written);
     // The bytes at `from` of the caller's memory, in a buffer kept between calls.
     std::span<std::uint8_t> transfer_buffer(std::uint16_t count);
+    // The caller's `count` bytes at segment:offset where nothing can change
+    // them before they are used: in emulated memory itself where they wrap
+    // nowhere, else copied into the transfer buffer.
+    std::span<const std::uint8_t> caller_bytes(std::uint16_t segment, std::uint16_t offset, std::uint16_t count);
 
     // Handles.
     std::optional<std::uint16_t> free_handle() const;
@@ -172,7 +184,7 @@ private:
     std::map<std::uint16_t, FarPtr> transfer_areas_;  // by PSP; PSP:0080h when none was set
     std::deque<Search> searches_;                      // the recent ones, found again by their id
     std::uint16_t next_search_id_ = 1;
-    std::map<char, std::deque<std::uint8_t>> injected_critical_;
+    std::map<char, std::deque<std::uint8_t>> injected_critical_;  // only drives with faults waiting
     unsigned zero_byte_writes_ = 0;
     std::vector<std::uint8_t> transfer_;
 };

@@ -1,5 +1,6 @@
 // Functions 3Ch create, 3Dh open, 3Eh close, 3Fh read, 40h write, 42h seek,
 // 44h 00h device information.
+#include "platform/devices/card_slot.hpp"
 #include "platform/devices/clock.hpp"
 #include "platform/devices/printer.hpp"
 #include "platform/dos/dos_error.hpp"
@@ -136,6 +137,11 @@ DosFiles::Outcome DosFiles::write_file_handle(SystemFile* file) {
         if (!outcome.error && !outcome.abort) r.ax = written;
         return outcome;
     }
+    return write_to_file(*file, data);
+}
+
+DosFiles::Outcome DosFiles::write_to_file(SystemFile& file, std::span<const std::uint8_t> data) {
+    Registers& r = machine_.regs();
     if (!data.empty() && zero_byte_writes_ > 0) {
         --zero_byte_writes_;
         r.ax = 0;
@@ -144,18 +150,18 @@ DosFiles::Outcome DosFiles::write_file_handle(SystemFile* file) {
     std::size_t written = 0;
     bool ignored = false;
     const Outcome outcome = guarded(
-        {file->drive, true, true},
+        {file.drive, true, true},
         [&] {
             // Writing nothing cuts or grows the file to the current position; a
             // file that cannot grow there is a failure, not a write of nothing.
-            if (data.empty()) return file->file->resize(file->position) ? std::uint16_t(0) : dos_error::access_denied;
-            written = file->file->write(file->position, data);
+            if (data.empty()) return file.file->resize(file.position) ? std::uint16_t(0) : dos_error::access_denied;
+            written = file.file->write(file.position, data);
             return std::uint16_t(0);
         },
         &ignored);
     if (outcome.error || outcome.abort) return outcome;
-    if (!ignored) file->written = true;
-    file->position += std::uint32_t(written);
+    if (!ignored) file.written = true;
+    file.position += std::uint32_t(written);
     r.ax = std::uint16_t(written);
     return {};
 }
@@ -164,11 +170,17 @@ bool DosFiles::write_in_place(std::uint16_t psp) {
     Registers& r = machine_.regs();
     if (r.ah() != 0x40) return false;
     psp_ = psp;
-    const SystemFile* file = file_of(r.bx);
+    SystemFile* const file = file_of(r.bx);
     if (!file || !file->file || file->drive != 'C' || critical_error_injected('C') ||
         !machine_.call_host_routine_in_place(0x21, rom_entry::dos_int21))
         return false;
-    const Outcome outcome = call(0x40, psp);
+    // What call(40h) does, without its steps that cannot matter here: the
+    // caller's registers kept for a critical-error handler, the handle looked
+    // up again, and the bytes copied before they go to the host.
+    begin_call(file);
+    const Outcome outcome =
+        file->access == 0 ? Outcome{dos_error::access_denied} : write_to_file(*file, caller_bytes(r.ds, r.dx, r.cx));
+    machine_.card_slot().sync_window();
     // DOS answers in the carry of the FLAGS its IRET pops, which stay in the frame below the stack.
     const auto frame_flags = std::uint16_t(r.sp - 2);
     const std::uint16_t pushed = machine_.memory().read16(r.ss, frame_flags);

@@ -110,12 +110,6 @@ bool PendingWrite::start(std::uint32_t position) {
     return false;
 }
 
-void PendingWrite::append(std::span<const std::uint8_t> bytes) {
-    const std::size_t at = size_;
-    std::copy(bytes.begin(), bytes.end(), bytes_.begin() + std::ptrdiff_t(at));
-    size_ = at + bytes.size();
-}
-
 std::size_t PendingWrite::write_out() {
     const std::size_t done = put_all(fd_, bytes_.data(), size_, position_);
     forget();

@@ -7,6 +7,7 @@
 // buffer holds bytes a timer writes them out every half second, which bounds
 // what a signal that cannot be caught (SIGKILL) loses, as a disk's cache does.
 // A host file limit (ulimit -f) is a full disk, never the end of the run.
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -30,7 +31,13 @@ public:
     // through) when the table has no room for one more.
     bool start(std::uint32_t position);
     // Adds bytes behind those waiting; the caller keeps within capacity.
-    void append(std::span<const std::uint8_t> bytes);
+    void append(std::span<const std::uint8_t> bytes) {
+        const std::size_t at = size_;
+        std::copy(bytes.begin(), bytes.end(), bytes_.begin() + std::ptrdiff_t(at));
+        // Release is enough: a handler that reads the new size (an acquire
+        // load) sees the bytes; a full fence would cost more than the copy.
+        size_.store(at + bytes.size(), std::memory_order_release);
+    }
     // Puts the bytes on the host and empties the buffer; the bytes the host took.
     std::size_t write_out();
 

@@ -37,11 +37,13 @@ void Channel::advance(std::uint16_t count, std::uint16_t column) {
 }
 
 std::optional<Channel> find_channel(Runtime& runtime, std::uint16_t number) {
-    std::uint16_t block = runtime.memory().read16(list_segment(runtime), string_space_header::channel_list);
+    // Every channel service starts here: the segment is read once for the walk.
+    const auto& memory = runtime.memory();
+    const std::uint16_t segment = list_segment(runtime);
+    std::uint16_t block = memory.read16(segment, string_space_header::channel_list);
     for (unsigned steps = 0; block != 0 && steps < most_channels; ++steps) {
-        const Channel channel(runtime, block);
-        if (channel.number() == number) return channel;
-        block = channel.word(channel_field::next);
+        if (memory.read16(segment, std::uint16_t(block + channel_field::number)) == number) return Channel(runtime, block);
+        block = memory.read16(segment, std::uint16_t(block + channel_field::next));
     }
     return std::nullopt;
 }

@@ -34,20 +34,23 @@ void disk_write(Runtime& runtime, Channel channel, platform::FarPtr address, std
     if (const std::uint16_t error = write_file(runtime, channel.handle(), address, count)) runtime.raise(error);
     channel.advance(count, column_after);
 }
+
+// Each byte sent, up to the first failure; the position and the column move past them all.
+// Apart from channel_write, whose disk writes then keep fewer registers.
+[[gnu::noinline]] void serial_write(Runtime& runtime, Channel channel, platform::FarPtr address, std::uint16_t count) {
+    std::uint16_t error = 0;
+    for (std::uint16_t k = 0; k < count && !error; ++k)
+        error = com_send(runtime, runtime.memory().read8(address.segment, std::uint16_t(address.offset + k)));
+    channel.set_position(channel.position() + count);
+    channel.set_column(std::uint16_t(channel.column() + count));
+    if (error) runtime.raise(error);
+}
 }  // namespace
 
 void channel_write(Runtime& runtime, Channel channel, platform::FarPtr address, std::uint16_t count) {
     count &= 0x7FFF;
     if (reads_only(channel)) runtime.raise(file_error::bad_mode);
-    if (channel.serial()) {
-        std::uint16_t error = 0;
-        for (std::uint16_t k = 0; k < count && !error; ++k)
-            error = com_send(runtime, runtime.memory().read8(address.segment, std::uint16_t(address.offset + k)));
-        channel.set_position(channel.position() + count);
-        channel.set_column(std::uint16_t(channel.column() + count));
-        if (error) runtime.raise(error);
-        return;
-    }
+    if (channel.serial()) return serial_write(runtime, channel, address, count);
     if (channel.mode() == channel_mode::random) return record_put(runtime, channel, address, count);
     disk_write(runtime, channel, address, count, std::uint16_t(channel.column() + count));
 }

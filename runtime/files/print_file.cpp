@@ -1,5 +1,6 @@
 // PRINT # (services 0Ch, 10h, 37h, 3Ah, 4Dh) to the channel in `current_channel`.
 #include <optional>
+#include <span>
 #include <string>
 
 #include "runtime/dispatch/runtime.hpp"
@@ -41,8 +42,8 @@ void print_file_number(Runtime& runtime) {
     numbers::real_pop(runtime);
     const std::optional<std::string> text = numbers::run_format_real(runtime, value, 7);
     if (!text) runtime.raise(file_error::overflow);
-    for (std::size_t k = 0; k < text->size(); ++k)
-        runtime.set_byte(std::uint16_t(work_area::scratch + k), std::uint8_t((*text)[k]));
+    runtime.memory().write_block(runtime.data_seg(), work_area::scratch,
+                                 std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()));
     channel_write(runtime, channel, {work_area::scratch, runtime.data_seg()}, std::uint16_t(text->size()));
 }
 

@@ -19,14 +19,13 @@ std::uint16_t disk_full(Runtime& runtime) {
     runtime.set_word(work_area::err_code, file_error::disk_full);
     return file_error::disk_full;
 }
-}  // namespace
 
-std::uint16_t write_file(Runtime& runtime, std::uint16_t handle, platform::FarPtr address, std::uint16_t count) {
+// After a write of `count` > 0 bytes that wrote none: the file's last byte
+// is written again together with the first new byte, then the rest follows.
+// Kept apart so that the common write does not pay for its registers.
+[[gnu::cold, gnu::noinline]] std::uint16_t write_after_zero_bytes(Runtime& runtime, std::uint16_t handle, platform::FarPtr address,
+                                     std::uint16_t count) {
     std::uint16_t written = 0;
-    if (const std::uint16_t error = dos_write(runtime, handle, address, count, written)) return error;
-    if (written == count) return 0;
-    if (written != 0) return disk_full(runtime);
-
     // a. What is to be written, and where the file ends now.
     auto& memory = runtime.memory();
     runtime.set_word(retry::count, count);
@@ -55,6 +54,15 @@ std::uint16_t write_file(Runtime& runtime, std::uint16_t handle, platform::FarPt
         if (written < count - 1) return disk_full(runtime);
     }
     return 0;
+}
+}  // namespace
+
+std::uint16_t write_file(Runtime& runtime, std::uint16_t handle, platform::FarPtr address, std::uint16_t count) {
+    std::uint16_t written = 0;
+    if (const std::uint16_t error = dos_write(runtime, handle, address, count, written)) return error;
+    if (written == count) return 0;
+    if (written != 0) [[unlikely]] return disk_full(runtime);
+    return write_after_zero_bytes(runtime, handle, address, count);
 }
 
 }  // namespace runtime::files

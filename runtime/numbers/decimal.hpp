@@ -33,5 +33,9 @@ struct DigitString {
 // last one; nothing for an infinity or a NaN.  Zero (also -0) gives d zeros,
 // position 1, positive.
 std::optional<DigitString> real_to_digits(Real x, int d);
+// The same with every number taken through the scaling steps; real_to_digits
+// gives the same result faster for small integers, and this is what it is
+// checked against.
+std::optional<DigitString> real_to_digits_scaled(Real x, int d);
 
 }  // namespace runtime::numbers

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cassert>
 
 #include "runtime/numbers/decimal.hpp"
@@ -54,9 +55,46 @@ Scaled scale_to_one_digit(Real x) {
 constexpr int fraction_bits = 56;
 constexpr std::uint64_t fraction_mask = (std::uint64_t{1} << fraction_bits) - 1;
 
+// The integers whose digits are taken without the scaling.  An integer N of
+// m <= d digits scales to y = N / 10^(m-1) (the power exact below 2^53) with
+// one rounding of the division, at most 2^-49 from N's own digits read as a
+// number in [1, 10); the rounding digit behind d digits then rounds back to
+// exactly them while 2^-49 < 5 * 10^-d, which holds for d <= 15.
+constexpr int most_shortcut_digits = 15;
+constexpr std::uint64_t powers_of_ten[most_shortcut_digits + 1] = {
+    1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000, 10'000'000'000,
+    100'000'000'000, 1'000'000'000'000, 10'000'000'000'000, 100'000'000'000'000, 1'000'000'000'000'000};
+
+// The digits of x for d <= 15 when it is a nonzero integer of at most d
+// digits whose power of ten the estimate finds (or finds one too low, which
+// the scaling corrects): nothing otherwise, and the scaling decides.
+std::optional<DigitString> integer_digits(Real x, int d) {
+    const int e = x.unbiased_exponent();
+    if (d > most_shortcut_digits || e < 0 || e > 49 || (x.significand() & ((Real::hidden_bit >> e) - 1)) != 0)
+        return std::nullopt;
+    std::uint64_t n = x.significand() >> (52 - e);
+    int m = 1;
+    while (m <= d && n >= powers_of_ten[m]) ++m;
+    const int k = scaled_floor(log10_estimate_scaled(x));
+    if (m > d || (k != m - 1 && k != m - 2)) return std::nullopt;
+    std::optional<DigitString> result;
+    DigitString& out = result.emplace();
+    out.count = d;
+    out.position = m;
+    out.negative = x.negative();
+    std::fill(out.digits.begin() + m, out.digits.begin() + d, '0');
+    for (int place = m - 1; place >= 0; --place, n /= 10) out.digits[std::size_t(place)] = char('0' + n % 10);
+    return result;
+}
+
 }  // namespace
 
 std::optional<DigitString> real_to_digits(Real x, int d) {
+    if (auto digits = integer_digits(x, d)) return digits;
+    return real_to_digits_scaled(x, d);
+}
+
+std::optional<DigitString> real_to_digits_scaled(Real x, int d) {
     assert(d >= 1 && d <= max_decimal_digits);
     std::optional<DigitString> result;
     if (x.is_inf_or_nan()) return result;

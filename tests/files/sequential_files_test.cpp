@@ -228,3 +228,66 @@ TEST(SequentialFiles, ChainingClosesEveryChannel) {
     EXPECT_EQ(read_back, "xxleft open") << "the next program finds the file written and closed";
     EXPECT_EQ(p.file("CHAIN.TXT"), "xxleft open");
 }
+
+// A program that hooks interrupt 21h sees every DOS write of PRINT #, one an
+// item and one a line end, and the file it gets is the file written where
+// nothing is hooked, for integers, numbers in exponent form and fractions.
+TEST(SequentialFiles, PrintThroughAHookedDosWritesTheSameFileWithOneWriteAnItem) {
+    constexpr std::uint16_t hook = 0x03C0, count = hook + 0x10, chained = hook + 0x12;  // vectors F0h-FFh, unused
+    const std::uint8_t counting_hook[] = {
+        0x80, 0xFC, 0x40,                                // cmp ah, 40h
+        0x75, 0x05,                                      // jne chain
+        0x2E, 0xFF, 0x06, count & 0xFF, count >> 8,      // inc word [cs:count]
+        0x2E, 0xFF, 0x2E, chained & 0xFF, chained >> 8,  // chain: jmp far [cs:chained]
+    };
+    const std::uint64_t values[] = {0x412E848000000000,  // 1E6
+                                    0x416312CFE0000000,  // 9999999
+                                    0x416312D000000000,  // 1E7
+                                    0x419D6F3454000000,  // 123456789
+                                    0x4330000000000000,  // 2^52
+                                    0x4415AF1D78B58C40,  // 1E20
+                                    0x3FD5555555555555,  // 1/3
+                                    0x3FB999999999999A,  // .1
+                                    0xC004000000000000,  // -2.5
+                                    0xBEE4F8B588E368F1};  // -1E-5
+    const std::int16_t integers[] = {0, 1, -1, 7, 99, 100, 9999, 32767, -32768};
+    constexpr int lines = int(std::size(values) + std::size(integers));
+
+    const auto write_lines = [&](bool hooked) {
+        FileProgram p;
+        std::vector<basic::DoubleVar> constants;
+        for (const std::uint64_t bits : values) constants.push_back(basic::real_constant(p.definition, bits));
+        const String output = p.text("O"), name = p.text("out.txt"), word = p.text("word");
+        std::uint16_t writes_seen = 0;
+        const int error = p.run([&](basic::Basic& b) {
+            platform::Machine& machine = b.machine();
+            if (hooked) {
+                machine.memory().write_block(0, hook, counting_hook);
+                machine.memory().write16(0, count, 0);
+                machine.memory().write_far(0, chained, machine.vector(0x21));
+                machine.set_vector(0x21, {hook, 0});
+            }
+            basic::open(b, 1, output, name);
+            const auto line = [&](const Real& number) {
+                basic::print_file(b, 1, number);
+                basic::print_file(b, 1, word);
+                basic::print_file_comma(b, 1);
+                basic::print_file_newline(b, 1);
+            };
+            for (const basic::DoubleVar constant : constants) line(Real(constant));
+            for (const std::int16_t k : integers) line(Real::integer(k));
+            basic::close(b, 1);
+            if (hooked) {
+                writes_seen = machine.memory().read16(0, count);
+                machine.set_vector(0x21, machine.memory().read_far(0, chained));
+            }
+        });
+        EXPECT_EQ(error, 0);
+        return std::pair{p.file("OUT.TXT"), writes_seen};
+    };
+    const std::string plain = write_lines(false).first;
+    const auto [through_hook, writes] = write_lines(true);
+    EXPECT_EQ(through_hook, plain);
+    EXPECT_EQ(writes, 4 * lines + 1) << "four writes a line, and CLOSE's write of nothing";
+    EXPECT_EQ(plain.substr(0, 30), " 1000000 word \r\n 9999999 word ") << plain;
+}

@@ -96,6 +96,58 @@ TEST(DosWriteInPlace, LeavesWhatTheInterruptLeaves) {
     }
 }
 
+// Writes to two files in turn, made in place on one machine and through the
+// interrupt on the other: after every write each host file holds the same
+// bytes on both (a write to one file puts the other's waiting bytes on the
+// host), also for a buffer that wraps at its segment's end.
+TEST(DosWriteInPlace, PutsTheSameBytesOnTheHostAtTheSameMoments) {
+    struct TwoFiles {
+        Machine machine;
+        DosClient dos{machine};
+        std::uint16_t handles[2] = {dos.create("C:ONE.DAT").ax, dos.create("C:TWO.DAT").ax};
+        TwoFiles() {
+            for (std::uint32_t offset = 0; offset < 0x10000; ++offset)
+                machine.memory().write8(DosClient::scratch_seg, std::uint16_t(offset), std::uint8_t(offset * 7 + 3));
+        }
+        void load(std::uint16_t handle, std::uint16_t offset, std::uint16_t count) {
+            auto& r = machine.regs();
+            r.ax = 0x4000;
+            r.bx = handle;
+            r.cx = count;
+            r.dx = offset;
+            r.ds = DosClient::scratch_seg;
+            r.ss = machine.dos().shell_psp();
+            r.sp = stack_top;
+            r.flags = flag::fixed_ones | flag::interrupt;
+        }
+        std::string on_host(const char* name) { return dos_test::host_file(machine.dos().drive_c().root() / name); }
+    };
+    const struct {
+        const char* what;
+        int file;
+        std::uint16_t offset, count;
+    } writes[] = {
+        {"to the first file", 0, DosClient::buffer_offset, 5},
+        {"to it again, behind", 0, DosClient::buffer_offset, 3},
+        {"to the second file", 1, DosClient::buffer_offset, 4},
+        {"from a buffer that wraps at the segment's end", 1, 0xFFFD, 6},
+        {"to the first again, wrapping", 0, 0xFFFD, 6},
+        {"nothing to the second, which cuts it", 1, 0, 0},
+    };
+    TwoFiles called, in_place;
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.what);
+        called.load(called.handles[w.file], w.offset, w.count);
+        in_place.load(in_place.handles[w.file], w.offset, w.count);
+        called.machine.call_interrupt(0x21);
+        ASSERT_TRUE(in_place.machine.dos().files().write_in_place(in_place.machine.dos().current_psp()));
+        EXPECT_EQ(in_place.machine.regs().ax, called.machine.regs().ax);
+        EXPECT_EQ(in_place.machine.regs().flags, called.machine.regs().flags);
+        for (const char* name : {"ONE.DAT", "TWO.DAT"}) EXPECT_EQ(in_place.on_host(name), called.on_host(name)) << name;
+    }
+    EXPECT_EQ(called.on_host("ONE.DAT").size(), 14u) << "the first file's bytes reached the host before it closed";
+}
+
 TEST(DosWriteInPlace, IsRefusedWhereTheCallMustBeMade) {
     const Case cases[] = {
         {"interrupt 21h hooked", 4, flag::fixed_ones,
