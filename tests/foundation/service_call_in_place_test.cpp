@@ -158,7 +158,9 @@ TEST(ServiceCallInPlace, LeavesWhatTheExecutedCallLeaves) {
         for (const Way way : {Way::binding, Way::in_place}) {
             const CallRun run(way, c.call, c.arrange);
             EXPECT_EQ(run.state.difference(executed.state), "") << (way == Way::binding ? "binding" : "in place");
-            if (way == Way::in_place) EXPECT_TRUE(run.taken_in_place);
+            if (way == Way::in_place) {
+                EXPECT_TRUE(run.taken_in_place);
+            }
         }
     }
 }
@@ -253,7 +255,9 @@ TEST(ServiceCallInPlace, IsExecutedWhereAProgramOrADeviceCouldTellTheDifference)
         for (const Way way : {Way::binding, Way::in_place}) {
             const CallRun run(way, {swap, {}}, arrange);
             EXPECT_EQ(run.state.difference(executed.state), "") << (way == Way::binding ? "binding" : "in place");
-            if (way == Way::in_place) EXPECT_EQ(run.taken_in_place, c.in_place);
+            if (way == Way::in_place) {
+                EXPECT_EQ(run.taken_in_place, c.in_place);
+            }
         }
         if (c.sign_of_the_detour) {
             EXPECT_TRUE(c.sign_of_the_detour(executed.state)) << "the executed call went the way the case means";
