@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "basic/labels.hpp"
@@ -41,19 +42,16 @@ Basic::Basic(platform::Machine& machine) : machine_(machine), code_seg_(machine.
 // Inline: every call without inline operands starts with it.
 [[gnu::always_inline]] inline bool Basic::call_in_place(std::uint8_t service) {
     // A call without inline operands and its hand-back are seven bytes; when
-    // the window holds them from the call before, one read and at most the
+    // the window holds them from the call before, two compares and the
     // service byte stand for four writes.
     constexpr std::uint16_t size = 3 + platform::host_escape_size;
-    constexpr std::uint64_t seven_bytes = 0x00FF'FFFF'FFFF'FFFF;
-    constexpr std::uint64_t service_byte = 0xFF << 16;
-    const std::uint64_t code = 0x62CD | std::uint64_t(service) << 16 |
-                               std::uint64_t(platform::host_escape_opcode) << 24 |
-                               std::uint64_t(platform::host_escape_modrm) << 32 |
-                               std::uint64_t(platform::rom_entry::stop) << 40;
+    constexpr std::uint16_t int_62h = 0x62CD;
+    constexpr auto hand_back = platform::host_escape(platform::rom_entry::stop);
     if (window_ > code_layout::call_windows_end - size) return false;
-    const std::uint64_t held = machine_.memory().read64(code_seg_, window_) & seven_bytes;
-    if ((held & ~service_byte) != (code & ~service_byte)) return false;
-    if (held != code) machine_.memory().write8(code_seg_, std::uint16_t(window_ + 2), service);
+    std::uint8_t* const code = machine_.memory().contiguous_bytes(code_seg_, window_, size);
+    if (!code || std::memcmp(code, &int_62h, 2) != 0 || std::memcmp(code + 3, hand_back.data(), hand_back.size()) != 0)
+        return false;
+    code[2] = service;
     return true;
 }
 

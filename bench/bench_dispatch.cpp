@@ -1,5 +1,6 @@
 // The cost of starting a machine up to a program's first instruction, and
-// of one call of a trivial service from a C++ program.
+// of one call of a trivial service from a C++ program, taken in place and
+// executed by the processor core.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -41,4 +42,18 @@ void trivial_service_call(benchmark::State& state) {
     palmtop.machine->run_command("CALLS");
 }
 BENCHMARK(trivial_service_call);
+
+// The same call with the processor core executing the INT, the dispatcher's
+// escape and the hand-back: what the in-place path saves.
+void trivial_service_call_executed(benchmark::State& state) {
+    Palmtop palmtop;
+    palmtop.programs.add(basic::ProgramDefinition("CALLS.COM"), [&state](basic::Basic& b) {
+        const std::uint8_t code[] = {0xCD, 0x62, 0x96};
+        for (auto _ : state) b.run_code(code);
+        b.call(0x15);
+    });
+    palmtop.machine->run_command("KTRUN");
+    palmtop.machine->run_command("CALLS");
+}
+BENCHMARK(trivial_service_call_executed);
 }  // namespace

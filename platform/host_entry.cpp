@@ -11,7 +11,7 @@ void HostEntries::define(HostEntryId id, std::string name, HostRoutine routine) 
     const std::size_t k = id % block_size;
     block.names[k] = std::move(name);
     block.routines[k] = std::move(routine);
-    callable_[id] = block.routines[k] ? Callable{&run_routine, &block.routines[k]} : Callable{};
+    callable_[id] = block.routines[k] ? Callable{&run_routine, &block.routines[k], nullptr} : Callable{};
 }
 
 void HostEntries::define(HostEntryId id, std::string name, HostFunction function, void* context) {
@@ -19,7 +19,13 @@ void HostEntries::define(HostEntryId id, std::string name, HostFunction function
     const std::size_t k = id % block_size;
     block.names[k] = std::move(name);
     block.routines[k] = nullptr;
-    callable_[id] = function ? Callable{function, context} : Callable{};
+    callable_[id] = function ? Callable{function, context, nullptr} : Callable{};
+}
+
+void HostEntries::define_interrupt_in_place(HostEntryId id, InterruptInPlace form) {
+    if (!defined(id) || callable_[id].function == &run_routine)
+        throw MachineFault("host entry " + std::to_string(id) + " has no function for an in-place interrupt");
+    callable_[id].in_place = form;
 }
 
 const std::string& HostEntries::name(HostEntryId id) const {

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/memory.hpp"
+
 namespace platform {
 
 class Machine;
@@ -20,6 +22,14 @@ using HostRoutine = std::function<void(Machine&)>;
 // The cheaper form for entries on the path of every service call: a plain
 // function with its owner as context, told which entry it stands for.
 using HostFunction = void (*)(void* context, Machine& machine, HostEntryId id);
+// What an entry behind an interrupt vector may offer besides: the whole INT
+// to its escape (at `handler`) and the routine, in one step, for an INT that
+// host code placed at CS:IP (Machine::run_int_in_place).  It is asked only
+// when the boundary has nothing to do even with IF set, with the INT's frame
+// already written below SS:SP (`frame`: its six bytes, which wrap nowhere);
+// it answers false, changing nothing else, when the INT must be executed
+// after all.
+using InterruptInPlace = bool (*)(void* context, Machine& machine, FarPtr handler, std::uint8_t* frame);
 
 constexpr std::uint8_t host_escape_opcode = 0xFE;
 constexpr std::uint8_t host_escape_modrm = 0x38;
@@ -45,6 +55,8 @@ public:
     HostEntries();
     void define(HostEntryId id, std::string name, HostRoutine routine);
     void define(HostEntryId id, std::string name, HostFunction function, void* context);
+    // Gives the entry (defined with a HostFunction) its in-place form of an interrupt, with the same context.
+    void define_interrupt_in_place(HostEntryId id, InterruptInPlace form);
     bool defined(HostEntryId id) const { return id < host_entry_range::end && callable_[id].function != &undefined; }
     const std::string& name(HostEntryId id) const;
     void call(HostEntryId id, Machine& machine) const {
@@ -53,6 +65,11 @@ public:
             return entry.function(entry.context, machine, id);
         }
         undefined(nullptr, machine, id);
+    }
+    bool take_interrupt_in_place(HostEntryId id, Machine& machine, FarPtr handler, std::uint8_t* frame) const {
+        if (id >= host_entry_range::end) return false;
+        const Callable& entry = callable_[id];
+        return entry.in_place && entry.in_place(entry.context, machine, handler, frame);
     }
 
 private:
@@ -66,6 +83,7 @@ private:
     struct Callable {
         HostFunction function = &undefined;
         void* context = nullptr;
+        InterruptInPlace in_place = nullptr;
     };
     // The ids are few and clustered: blocks of 256 names and routines are made as ids in them are defined.
     static constexpr std::size_t block_size = 256;

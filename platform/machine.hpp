@@ -5,6 +5,7 @@
 // interrupts.  The machine knows nothing of the run-time library: the library
 // is guest software that registers its own host entries.
 #include <bitset>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "platform/machine_fault.hpp"
 #include "platform/memory.hpp"
 #include "platform/registers.hpp"
+#include "platform/rom_entries.hpp"
 
 namespace platform {
 
@@ -101,8 +103,25 @@ public:
         cpu_.interrupt(number);
         return {regs_.ip, regs_.cs};
     }
-    // IRET: pop IP, CS, FLAGS
-    void iret() { cpu_.iret(); }
+    // IRET: pop IP, CS, FLAGS, as the core executes it (FLAGS are settled
+    // whenever host code runs).  Inline, one wrap test: every service returns so.
+    [[gnu::always_inline]] void iret() {
+        std::uint16_t frame[3];
+        if (const std::uint8_t* bytes = memory_->contiguous_bytes(regs_.ss, regs_.sp, sizeof frame)) [[likely]]
+            std::memcpy(frame, bytes, sizeof frame);
+        else
+            read_wrapping_frame(frame);
+        regs_.sp = std::uint16_t(regs_.sp + sizeof frame);
+        regs_.ip = frame[0];
+        regs_.cs = frame[1];
+        cpu_.flush_prefetch();
+        regs_.flags = popped_flags(frame[2]);
+        cpu_.flags_changed();
+    }
+    // FLAGS as POPF and IRET leave them from `word`.
+    static std::uint16_t popped_flags(std::uint16_t word) {
+        return std::uint16_t((word & flag::defined) | flag::fixed_ones);
+    }
     void far_return(std::uint16_t discard);  // RETF n: pop IP, CS, then drop n bytes
     FarPtr vector(std::uint8_t number) const { return memory_->read_far(0, std::uint16_t(number * 4)); }
     void set_vector(std::uint8_t number, FarPtr target) { memory_->write_far(0, std::uint16_t(number * 4), target); }
@@ -114,8 +133,36 @@ public:
     // run() for guest code that starts with the instruction INT `number` at
     // CS:IP, as host code places it: the first and last steps are taken here
     // when the handler is a host routine that returns to a stop escape and
-    // nothing is to be let in before either.
-    void run_from_int(std::uint8_t number);
+    // nothing is to be let in before either.  (Inline: every service call of
+    // a C++ program is one.)
+    [[gnu::always_inline]] void run_from_int(std::uint8_t number) {
+        if (run_int_in_place(number)) [[likely]]
+            return run_to_hand_back();
+        run_from_int_instruction(number);
+    }
+    // The INT `number` at CS:IP, placed by host code, taken in one step with
+    // the routine its vector leads to, where that routine has an in-place
+    // form (the library's dispatcher has) and the boundary has nothing to do
+    // even with IF set: true with the INT, the routine and an IRET behind it
+    // done as they would be executed, CS:IP wherever they lead; false when
+    // the INT must be executed, having written at most the frame it writes.
+    [[gnu::always_inline]] bool run_int_in_place(std::uint8_t number) {
+        // (A frame that wraps is left to the INT.)
+        std::uint8_t* const frame = memory_->contiguous_bytes(regs_.ss, std::uint16_t(regs_.sp - 6), 6);
+        if (!boundary_idle() || !frame) return false;
+        // The frame first: the INT writes it before it reads the vector.
+        const std::uint16_t words[3] = {std::uint16_t(regs_.ip + 2), regs_.cs, regs_.flags};
+        std::memcpy(frame, words, sizeof words);
+        const FarPtr handler = vector(number);
+        InPlaceTarget& target = in_place_target_;
+        if (number != target.number || handler != target.vector || !target.escape ||
+            std::memcmp(target.escape, &target.escape_bytes, host_escape_size) != 0) [[unlikely]] {
+            if (!find_in_place_target(number, handler)) return false;
+        }
+        if (!host_entries_.take_interrupt_in_place(target.id, *this, handler, frame)) return false;
+        iret_behind_escape(handler);
+        return true;
+    }
     // Host code calling guest code: CS:IP are kept, the other registers are results.
     void call_interrupt(std::uint8_t number);
     // For host code about to call interrupt `number` to have the host routine
@@ -136,6 +183,8 @@ public:
         return cpu_.boundary_only_host() &&
                (attention_ == 0 || (attention_ == attention::interrupt_requested && !regs_.test(flag::interrupt)));
     }
+    // The same with IF set, as it is once a handler has enabled interrupts.
+    bool boundary_idle() const { return cpu_.boundary_only_host() && attention_ == 0; }
     // The processor core and what it has executed.
     Cpu& cpu() { return cpu_; }
     std::uint64_t instructions_executed() const { return cpu_.instructions_executed(); }
@@ -246,6 +295,43 @@ private:
     // behind it too when the routine returns there and the boundary lets
     // nothing in first; false, doing nothing, when `handler` holds other code.
     bool run_host_handler(FarPtr handler);
+    // The IRET behind the escape at `handler` runs at once when the routine
+    // went on there and nothing is to be let in before it.
+    [[gnu::always_inline]] void iret_behind_escape(FarPtr handler) {
+        if (regs_.cs == handler.segment && regs_.ip == std::uint16_t(handler.offset + host_escape_size)) [[unlikely]]
+            iret_behind_routine(handler);
+    }
+    void iret_behind_routine(FarPtr handler);
+    void read_wrapping_frame(std::uint16_t (&frame)[3]) const;
+    // run() from where an INT's routine left CS:IP, where the stop escape
+    // behind the INT is likely next: taken at once when nothing comes in first.
+    [[gnu::always_inline]] void run_to_hand_back() {
+        if (cpu_.stop_pending()) [[unlikely]] {  // the handler was the stop entry itself
+            cpu_.take_stop();
+            return;
+        }
+        const auto next = memory_->read_words<2>(regs_.cs, regs_.ip);
+        if (next[0] == host_escape_word && next[1] == rom_entry::stop && boundary_quiet()) [[likely]] {
+            regs_.ip = std::uint16_t(regs_.ip + host_escape_size);
+            cpu_.count_instructions(1);
+            return;
+        }
+        run();
+    }
+    // run_from_int() where the INT is executed.
+    void run_from_int_instruction(std::uint8_t number);
+    // Where run_int_in_place found the escape of vector `number` last, so
+    // that the next call compares four bytes instead of looking again.
+    struct InPlaceTarget {
+        std::uint8_t number = 0;
+        FarPtr vector;
+        const std::uint8_t* escape = nullptr;  // the escape's host bytes; null: no escape there
+        std::uint32_t escape_bytes = 0;         // what they held
+        HostEntryId id = 0;
+    };
+    InPlaceTarget in_place_target_;
+    // Looks at the code `vector` leads to; false when it is no escape (or wraps).
+    bool find_in_place_target(std::uint8_t number, FarPtr vector);
     // The instruction INT `number` (2 bytes) at CS:IP, as run() executes it:
     // a host routine as its handler runs at once (see run_host_handler), and
     // the answer is true; run() carries on from wherever CS:IP then stand.

@@ -3,6 +3,9 @@
 // paths that host code takes into guest code (call_interrupt, run_from_int)
 // take an INT whose handler is a host routine, and the IRET behind it, in
 // one step, exactly as the core would execute them.
+#include <algorithm>
+#include <cstring>
+
 #include "platform/devices/uart_8250.hpp"
 #include "platform/io_bus.hpp"
 #include "platform/machine.hpp"
@@ -39,17 +42,23 @@ void Machine::halt() {
     }
 }
 
-void Machine::run_from_int(std::uint8_t number) {
-    if (boundary_quiet() && run_int_instruction(number)) {
-        if (cpu_.take_stop()) return;  // the handler was the stop entry itself
-        const auto next = memory_->read_words<2>(regs_.cs, regs_.ip);
-        if (next[0] == host_escape_word && next[1] == rom_entry::stop && boundary_quiet()) {
-            regs_.ip = std::uint16_t(regs_.ip + host_escape_size);
-            cpu_.count_instructions(1);
-            return;
-        }
-    }
+void Machine::run_from_int_instruction(std::uint8_t number) {
+    if (boundary_quiet() && run_int_instruction(number)) return run_to_hand_back();
     run();
+}
+
+bool Machine::find_in_place_target(std::uint8_t number, FarPtr vector) {
+    InPlaceTarget& target = in_place_target_;
+    target = {number, vector, memory_->contiguous_bytes(vector.segment, vector.offset, host_escape_size), 0, 0};
+    if (!target.escape) return false;
+    std::memcpy(&target.escape_bytes, target.escape, host_escape_size);
+    const auto code = memory_->read_words<2>(vector.segment, vector.offset);
+    if (code[0] != host_escape_word) {
+        target.escape = nullptr;
+        return false;
+    }
+    target.id = code[1];
+    return true;
 }
 
 void Machine::call_interrupt(std::uint8_t number) {
@@ -63,6 +72,11 @@ void Machine::call_interrupt(std::uint8_t number) {
     regs_.ip = resume.offset;
 }
 
+void Machine::read_wrapping_frame(std::uint16_t (&frame)[3]) const {
+    const auto words = memory_->read_words<3>(regs_.ss, regs_.sp);
+    std::copy(words.begin(), words.end(), frame);
+}
+
 bool Machine::call_host_routine_in_place(std::uint8_t number, HostEntryId id, std::size_t calls) {
     const FarPtr handler = vector(number);
     const auto code = memory_->read_words<2>(handler.segment, handler.offset);
@@ -71,7 +85,7 @@ bool Machine::call_host_routine_in_place(std::uint8_t number, HostEntryId id, st
         return false;
     // What call_interrupt leaves: its INT's frame, returning to the stop entry,
     // and FLAGS popped from it by the IRET (so a second call pushes them as popped).
-    const auto popped = std::uint16_t((regs_.flags & flag::defined) | flag::fixed_ones);
+    const auto popped = popped_flags(regs_.flags);
     memory_->write_words(regs_.ss, std::uint16_t(regs_.sp - 6), stop_address_.offset, stop_address_.segment,
                          calls > 1 ? popped : regs_.flags);
     regs_.flags = popped;
@@ -84,14 +98,17 @@ bool Machine::run_host_handler(FarPtr handler) {
     // in before the IRET) is left to run() exactly where it stands.
     const auto code = memory_->read_words<2>(handler.segment, handler.offset);
     if (code[0] != host_escape_word) return false;
-    const auto behind = std::uint16_t(handler.offset + host_escape_size);
     enter_host_escape(code[1]);
-    if (!cpu_.stop_pending() && regs_.cs == handler.segment && regs_.ip == behind && boundary_quiet() &&
-        memory_->read8(handler.segment, behind) == 0xCF) {
+    iret_behind_escape(handler);
+    return true;
+}
+
+void Machine::iret_behind_routine(FarPtr handler) {
+    const auto behind = std::uint16_t(handler.offset + host_escape_size);
+    if (!cpu_.stop_pending() && boundary_quiet() && memory_->read8(handler.segment, behind) == 0xCF) {
         cpu_.count_instructions(1);
         iret();
     }
-    return true;
 }
 
 }  // namespace platform

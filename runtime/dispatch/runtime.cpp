@@ -1,6 +1,7 @@
 #include "runtime/dispatch/runtime.hpp"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "runtime/dispatch/chain_starter.hpp"
@@ -13,6 +14,12 @@
 namespace runtime {
 
 namespace {
+std::uint16_t load_word(const std::uint8_t* at) {
+    std::uint16_t word;
+    std::memcpy(&word, at, 2);
+    return word;
+}
+
 // The return address in the frame at ss:sp, which moves over `size` bytes of
 // inline operand there; answers where the operand is.  Inline: the
 // dispatcher takes it on every call.
@@ -54,6 +61,7 @@ void dispatcher(platform::Machine& machine, Runtime& runtime) {
     const auto code = memory.read_words<2>(library_seg, handler);
     if (code[0] == host_escape_word && code[1] == library_entry::service_first + number && machine.boundary_quiet()) {
         r.ip = std::uint16_t(handler + host_escape_size);
+        machine.cpu().count_instructions(1);
         return runtime.run_service(number);
     }
     r.ip = handler;
@@ -74,6 +82,7 @@ Runtime::Runtime(platform::Machine& machine) : machine_(machine) {
         library_entry::dispatcher, "library dispatcher",
         [](void* runtime, platform::Machine& m, platform::HostEntryId) { dispatcher(m, *static_cast<Runtime*>(runtime)); },
         this);
+    entries.define_interrupt_in_place(library_entry::dispatcher, &Runtime::dispatch_in_place);
     for (unsigned number = 0; number < service_count; ++number) {
         entries.define(
             platform::HostEntryId(library_entry::service_first + number), service_label(std::uint8_t(number)),
@@ -113,13 +122,50 @@ Runtime::Runtime(platform::Machine& machine) : machine_(machine) {
     return false;
 }
 
-void Runtime::run_service(std::uint8_t number) {
+void Runtime::run_service(std::uint8_t number) { serve(number); }
+
+[[gnu::always_inline]] inline void Runtime::serve(std::uint8_t number) {
     const ServiceHandler handler = handlers_[number];
     if (!handler) throw platform::MachineFault(service_label(number) + " is not provided yet");
     returned_ = false;
     const bool transferred = enter(handler);
     if (!transferred && !returned_) machine_.iret();
     returned_ = false;
+}
+
+// The INT 62h at CS:IP, the dispatcher and the service's escape in one step,
+// where the dispatcher would go straight on to that escape: the frame, the
+// registers and the count as those three instructions leave them.  The
+// table entry and the escape are checked where the installer lays them out
+// (one test for the whole image); a hooked vector, or a table entry or
+// escape changed in memory, takes the INT after all.
+bool Runtime::dispatch_in_place(void* context, platform::Machine& machine, platform::FarPtr dispatcher_at,
+                                std::uint8_t* frame) {
+    using namespace platform;
+    auto& runtime = *static_cast<Runtime*>(context);
+    Registers& r = machine.regs();
+    Memory& memory = machine.memory();
+    const std::uint16_t library_seg = dispatcher_at.segment;
+    const FarPtr caller{std::uint16_t(r.ip + 2), r.cs};
+    const std::uint8_t number = memory.read8(caller.segment, caller.offset);
+    const std::uint8_t* library = memory.contiguous_bytes(library_seg, 0, library_layout::image_end);
+    if (number >= service_count || !library) return false;
+    const auto handler = std::uint16_t(library_layout::service_stubs + host_escape_size * number);
+    const auto escape = host_escape(HostEntryId(library_entry::service_first + number));
+    if (load_word(library + library_layout::service_table + 2 * number) != handler ||
+        std::memcmp(library + handler, escape.data(), escape.size()) != 0)
+        return false;
+    const auto stepped = std::uint16_t(caller.offset + 1);
+    std::memcpy(frame, &stepped, 2);
+    r.sp = std::uint16_t(r.sp - 6);
+    r.flags = std::uint16_t((r.flags & ~flag::trap) | flag::interrupt);
+    r.es = caller.segment;
+    r.cs = library_seg;
+    r.ip = std::uint16_t(handler + host_escape_size);
+    machine.cpu().count_instructions(3);
+    runtime.set_library_seg(library_seg);
+    runtime.serve(number);
+    return true;
 }
 
 bool Runtime::run_entry(ServiceHandler body) { return enter(body); }

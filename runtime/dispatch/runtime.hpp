@@ -73,7 +73,12 @@ public:
     bool nested_entry() const { return entry_depth_ > 1; }
 
 private:
+    // The dispatcher's in-place form of a program's INT 62h (see platform::InterruptInPlace).
+    static bool dispatch_in_place(void* runtime, platform::Machine& machine, platform::FarPtr dispatcher_at,
+                                  std::uint8_t* frame);
     bool enter(ServiceHandler body);
+    // run_service in place: the dispatcher's in-place form has it inline.
+    void serve(std::uint8_t number);
 
     platform::Machine& machine_;
     ServiceHandler handlers_[service_count] = {};

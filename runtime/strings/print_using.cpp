@@ -2,8 +2,6 @@
 // the field engines and push the piece of text they produce.
 #include "runtime/strings/print_using.hpp"
 
-#include <vector>
-
 #include "runtime/dispatch/runtime.hpp"
 #include "runtime/dispatch/work_area.hpp"
 #include "runtime/numbers/print_using.hpp"
@@ -17,9 +15,10 @@ namespace runtime {
 namespace {
 namespace wa = work_area;
 
-// The format held from `using_start` to `using_end`, and the position reached in it.
+// The format held from `using_start` to `using_end`, where it lies, and the
+// position reached in it.  The engines read it before anything is written.
 struct Format {
-    std::vector<std::uint8_t> characters;
+    StringText characters;
     std::uint16_t position = 0;
 };
 
@@ -28,7 +27,7 @@ Format current_format(Runtime& runtime) {
     const std::uint16_t end = runtime.word(wa::using_end);
     const std::uint16_t position = runtime.word(wa::using_pos);
     if (end < start || position > end - start) runtime.raise(string_error::damaged);
-    return {string_bytes(runtime, StringDescriptor::temporary(std::uint16_t(end - start), start)), position};
+    return {StringText(runtime, StringDescriptor::temporary(std::uint16_t(end - start), start)), position};
 }
 
 // The engine's piece: into line_buffer, the position kept, the text pushed as a new string.
@@ -60,7 +59,7 @@ void using_set_format(Runtime& runtime) {
 void using_number(Runtime& runtime) {
     const Format format = current_format(runtime);
     const numbers::UsingPiece piece =
-        numbers::using_format_number(format.characters, format.position, numbers::fac(runtime));
+        numbers::using_format_number(format.characters.bytes(), format.position, numbers::fac(runtime));
     if (piece.error != 0) runtime.raise(piece.error);
     numbers::real_pop(runtime);
     push_piece(runtime, piece);
@@ -68,8 +67,8 @@ void using_number(Runtime& runtime) {
 
 void using_string(Runtime& runtime) {
     const Format format = current_format(runtime);
-    const numbers::UsingPiece piece =
-        numbers::using_format_string(format.characters, format.position, string_bytes(runtime, string_entry(runtime)));
+    const numbers::UsingPiece piece = numbers::using_format_string(format.characters.bytes(), format.position,
+                                                                   StringText(runtime, string_entry(runtime)).bytes());
     if (piece.error != 0) runtime.raise(piece.error);
     pop_release(runtime);
     push_piece(runtime, piece);

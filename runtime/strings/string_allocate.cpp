@@ -5,7 +5,8 @@
 
 namespace runtime {
 
-Allocation StringSpace::allocate(std::uint16_t length) {
+template <typename Words>
+Allocation string_blocks::Blocks<Words>::allocate(std::uint16_t length) const {
     namespace blk = string_block;
     const std::uint16_t n = length & blk::size_mask;
     if (n == 0) return {};
@@ -44,6 +45,10 @@ Allocation StringSpace::allocate(std::uint16_t length) {
     set_tags(top, std::uint16_t(n | blk::in_use));
     set_top(top + needed, free - needed);
     return {std::uint16_t(top + blk::data)};
+}
+
+Allocation StringSpace::allocate(std::uint16_t length) {
+    return on_blocks([length](auto blocks) { return blocks.allocate(length); });
 }
 
 }  // namespace runtime

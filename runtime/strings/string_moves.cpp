@@ -25,7 +25,7 @@ public:
 
 private:
     std::uint8_t length_ = 0;
-    std::array<std::uint8_t, 255> characters_{};
+    std::array<std::uint8_t, 255> characters_;  // left unset: only the first length_, which the constructor fills, are read
 };
 }  // namespace
 

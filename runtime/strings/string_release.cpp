@@ -9,7 +9,8 @@
 
 namespace runtime {
 
-std::uint16_t StringSpace::release(std::uint16_t offset) {
+template <typename Words>
+std::uint16_t string_blocks::Blocks<Words>::release(std::uint16_t offset) const {
     namespace blk = string_block;
     constexpr std::uint16_t damaged = string_error::damaged;
     constexpr std::uint32_t merge_limit = 0x8000;
@@ -74,6 +75,10 @@ std::uint16_t StringSpace::release(std::uint16_t offset) {
     }
     append_to_free_list(block);
     return 0;
+}
+
+std::uint16_t StringSpace::release(std::uint16_t offset) {
+    return on_blocks([offset](auto blocks) { return blocks.release(offset); });
 }
 
 }  // namespace runtime

@@ -15,41 +15,6 @@ bool StringSpace::holds(std::uint16_t offset, std::uint16_t length) const {
     return offset >= hdr::size + blk::data && std::uint32_t(offset) + length + 2 <= top();
 }
 
-bool StringSpace::is_free_block(std::uint32_t block, std::uint32_t top) const {
-    if (block == hdr::sentinel || !is_link(block, top)) return false;
-    const std::uint16_t tag = word(block);
-    return (tag & blk::in_use) == 0 && block + blk::overhead + tag <= top && word(block + blk::data + tag) == tag &&
-           is_link(next(block), top) && is_link(previous(block), top);
-}
-
-void StringSpace::unlink(std::uint32_t block) {
-    const std::uint16_t after = next(block);
-    const std::uint16_t before = previous(block);
-    set_word(before + blk::next_link, after);
-    set_word(after + blk::previous_link, before);
-}
-
-void StringSpace::append_to_free_list(std::uint32_t block) {
-    const std::uint16_t last = previous(hdr::sentinel);
-    set_word(block + blk::next_link, hdr::sentinel);
-    set_word(block + blk::previous_link, last);
-    set_word(last + blk::next_link, std::uint16_t(block));
-    set_word(hdr::sentinel + blk::previous_link, std::uint16_t(block));
-}
-
-StringSpace string_space(Runtime& runtime) {
-    const std::uint16_t size = runtime.word(work_area::string_space_size);
-    return StringSpace(runtime.memory(), runtime.word(work_area::string_seg), size == 0 ? 0x10000 : size);
-}
-
-std::uint16_t allocate_string(Runtime& runtime, std::uint16_t length) {
-    const Allocation allocation = string_space(runtime).allocate(length);
-    if (allocation.error != 0) runtime.raise(allocation.error);
-    return allocation.offset;
-}
-
-void release_string(Runtime& runtime, std::uint16_t offset) {
-    if (const std::uint16_t error = string_space(runtime).release(offset); error != 0) runtime.raise(error);
-}
+void raise_string_error(Runtime& runtime, std::uint16_t error) { runtime.raise(error); }
 
 }  // namespace runtime

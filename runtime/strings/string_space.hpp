@@ -15,11 +15,11 @@
 #include <cstdint>
 
 #include "platform/memory.hpp"
+#include "runtime/dispatch/runtime.hpp"
 #include "runtime/dispatch/work_area.hpp"
+#include "runtime/strings/string_blocks.hpp"
 
 namespace runtime {
-
-class Runtime;
 
 namespace string_error {
 constexpr std::uint16_t out_of_space = 14;  // no free block fits and the top has too little room
@@ -28,26 +28,12 @@ constexpr std::uint16_t stack_full = 16;    // a push onto a string stack that h
 constexpr std::uint16_t damaged = 242;      // double release, tags that disagree, broken links
 }  // namespace string_error
 
-namespace string_block {
-constexpr std::uint16_t in_use = 0x8000;
-constexpr std::uint16_t size_mask = 0x7FFF;
-constexpr std::uint16_t next_link = 2;
-constexpr std::uint16_t previous_link = 4;
-constexpr std::uint16_t data = 6;      // from the block start to its characters
-constexpr std::uint16_t overhead = 8;  // head tag, links, trailing tag
-constexpr std::uint16_t split_minimum = 10;  // a smaller remainder is handed out with the block
-}  // namespace string_block
-
-struct Allocation {
-    std::uint16_t offset = 0;  // of the characters; 0 for an empty string, which has no block
-    std::uint16_t error = 0;   // 0, or 14 (nothing changed), or 242
-};
-
 class StringSpace {
 public:
     // `size_bytes` is the space's length, 10000h for a full segment.
     StringSpace(platform::Memory& memory, std::uint16_t segment, std::uint32_t size_bytes)
-        : memory_(memory), segment_(segment), base_(platform::linear(segment, 0)), size_(size_bytes) {}
+        : memory_(memory), segment_(segment), base_(platform::linear(segment, 0)), size_(size_bytes),
+          bytes_(base_ + reach <= platform::memory_size ? memory.contiguous_bytes(segment, 0, 0x10000) : nullptr) {}
 
     // First fit through the free list, then the top; the length is taken modulo 32768.
     Allocation allocate(std::uint16_t length);
@@ -56,56 +42,69 @@ public:
 
     std::uint16_t segment() const { return segment_; }
     std::uint32_t size() const { return size_; }
-    std::uint16_t free_count() const { return word(string_space_header::free_at_top); }
-    // A top below 10h cannot occur, so 0 is the end of a full 64 KB segment.
+    std::uint16_t free_count() const {
+        return on_blocks([](auto blocks) { return blocks.free_count(); });
+    }
     std::uint32_t top() const {
-        const std::uint16_t top = word(string_space_header::first_free_offset);
-        return top == 0 ? 0x10000 : top;
+        return on_blocks([](auto blocks) { return blocks.top(); });
     }
     // Whether [offset, offset + length) lies inside the blocks below the top,
     // the only bytes a service may write through a descriptor.
     bool holds(std::uint16_t offset, std::uint16_t length) const;
 
-    // Offsets stay below 10000h: every one is checked against the top before it is written.
-    std::uint16_t word(std::uint32_t offset) const { return memory_.read16(base_ + offset); }
+    // Offsets stay below 10000h for a write (each is checked against the top
+    // first) and below `reach` for a read.
+    std::uint16_t word(std::uint32_t offset) const {
+        return on_blocks([offset](auto blocks) { return blocks.word(offset); });
+    }
+
+    // A tag or link the checks read lies below a block start under 10000h
+    // plus a size under 8000h and the overhead.  Where that much memory
+    // follows the segment's start, nothing the space reads wraps at 1 MiB,
+    // and its words are read and written straight in the host's bytes.
+    static constexpr std::uint32_t reach = 0x10000 + string_block::size_mask + 1 + string_block::overhead;
 
 private:
-    void set_word(std::uint32_t offset, std::uint16_t value) { memory_.write16(base_ + offset, value); }
-    void set_top(std::uint32_t top, std::uint32_t free_count) {
-        set_word(string_space_header::first_free_offset, std::uint16_t(top));
-        set_word(string_space_header::free_at_top, std::uint16_t(free_count));
+    template <typename Operation>
+    auto on_blocks(Operation operation) const
+        -> decltype(operation(string_blocks::Blocks(string_blocks::HostWords{}, 0))) {
+        if (bytes_) [[likely]] return operation(string_blocks::Blocks(string_blocks::HostWords{bytes_}, size_));
+        return on_wrapping_blocks(operation);
     }
-    void set_tags(std::uint32_t block, std::uint16_t tag) {
-        set_word(block, tag);
-        set_word(block + string_block::data + (tag & string_block::size_mask), tag);
+    // Apart, so that the common case is not burdened with the other's registers.
+    template <typename Operation>
+    [[gnu::noinline, gnu::cold]] auto on_wrapping_blocks(Operation operation) const
+        -> decltype(operation(string_blocks::Blocks(string_blocks::HostWords{}, 0))) {
+        return operation(string_blocks::Blocks(string_blocks::WrappingWords{&memory_, base_}, size_));
     }
-    std::uint16_t next(std::uint32_t block) const { return word(block + string_block::next_link); }
-    std::uint16_t previous(std::uint32_t block) const { return word(block + string_block::previous_link); }
-
-    // The checks get the top and the free count as read once by the operation.
-    bool top_sound(std::uint32_t top, std::uint16_t free_count) const {
-        return top >= string_space_header::size && top + free_count == size_;
-    }
-    // The sentinel, or a block start with room for a block below the top.
-    bool is_link(std::uint32_t block, std::uint32_t top) const {
-        return block == string_space_header::sentinel ||
-               (block >= string_space_header::size && block + string_block::overhead <= top);
-    }
-    bool is_free_block(std::uint32_t block, std::uint32_t top) const;
-    void unlink(std::uint32_t block);
-    void append_to_free_list(std::uint32_t block);
 
     platform::Memory& memory_;
     std::uint16_t segment_ = 0;
     std::uint32_t base_ = 0;  // linear address of the segment
     std::uint32_t size_ = 0;
+    std::uint8_t* bytes_ = nullptr;  // the segment's bytes in the host, or null near the end of memory
 };
 
 // The running program's string space (`string_seg`, `string_space_size`).
-StringSpace string_space(Runtime& runtime);
+// (Inline: a service takes it for every allocate and release.)
+[[gnu::always_inline]] inline StringSpace string_space(Runtime& runtime) {
+    static_assert(work_area::string_space_size == work_area::string_seg + 2);
+    const auto [segment, size] = runtime.memory().read_words<2>(runtime.data_seg(), work_area::string_seg);
+    return StringSpace(runtime.memory(), segment, size == 0 ? 0x10000 : size);
+}
 
-// allocate and release for services: a failure raises its error.
-std::uint16_t allocate_string(Runtime& runtime, std::uint16_t length);
-void release_string(Runtime& runtime, std::uint16_t offset);
+// allocate and release for services: a failure raises its error.  (Inline:
+// nearly every string service makes one or the other; the raise is out of
+// line, so that the checks in front stay small.)
+[[noreturn, gnu::cold, gnu::noinline]] void raise_string_error(Runtime& runtime, std::uint16_t error);
+inline std::uint16_t allocate_string(Runtime& runtime, std::uint16_t length) {
+    const Allocation allocation = string_space(runtime).allocate(length);
+    if (allocation.error != 0) [[unlikely]] raise_string_error(runtime, allocation.error);
+    return allocation.offset;
+}
+inline void release_string(Runtime& runtime, std::uint16_t offset) {
+    if (const std::uint16_t error = string_space(runtime).release(offset); error != 0) [[unlikely]]
+        raise_string_error(runtime, error);
+}
 
 }  // namespace runtime

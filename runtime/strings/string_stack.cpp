@@ -10,35 +10,12 @@ namespace runtime {
 
 namespace {
 namespace wa = work_area;
-
-// The stack's room ends where `string_sp` itself lies.
-constexpr std::uint16_t room_end = wa::string_sp;
-
-bool stack_sound(std::uint16_t base, std::uint16_t sp) {
-    return base >= wa::string_stack_bottom && base <= room_end && sp >= wa::string_stack_bottom && sp <= base &&
-           (base - sp) % descriptor_size == 0;
-}
-
-// The top entry's place and the count of entries, raising 242 when
-// `string_sp` does not stand on an entry of the stack.
-struct StackTop {
-    std::uint16_t sp = 0;
-    std::uint16_t depth = 0;
-};
-
-StackTop checked_top(Runtime& runtime) {
-    const std::uint16_t sp = runtime.word(wa::string_sp);
-    const std::uint16_t base = runtime.word(wa::string_stack_base);
-    if (!stack_sound(base, sp)) runtime.raise(string_error::damaged);
-    return {sp, std::uint16_t((base - sp) / descriptor_size)};
-}
-
-// The real-number stack lies right below the 32 entries: a push beyond them is error 16.
-std::uint16_t sp_for_push(Runtime& runtime) {
-    const std::uint16_t sp = checked_top(runtime).sp;
-    if (sp < wa::string_stack_bottom + descriptor_size) runtime.raise(string_error::stack_full);
-    return std::uint16_t(sp - descriptor_size);
-}
+using string_stack_area::checked_top;
+using string_stack_area::raise_damaged;
+using string_stack_area::sp_for_push;
+using string_stack_area::stack_sound;
+using string_stack_area::StackArea;
+using string_stack_area::StackTop;
 }  // namespace
 
 std::vector<std::uint8_t> string_bytes(Runtime& runtime, StringDescriptor descriptor) {
@@ -72,42 +49,20 @@ void copy_characters(Runtime& runtime, std::uint16_t from, std::uint16_t to, std
         memory.write8(base + std::uint16_t(to + k), memory.read8(base + std::uint16_t(from + k)));
 }
 
-std::uint16_t string_depth(Runtime& runtime) { return checked_top(runtime).depth; }
-
-StringDescriptor string_entry(Runtime& runtime, std::uint16_t below) {
-    const StackTop top = checked_top(runtime);
-    if (top.depth <= below) runtime.raise(string_error::damaged);
-    return read_descriptor(runtime, std::uint16_t(top.sp + below * descriptor_size));
-}
-
-StringOperands string_operands(Runtime& runtime) {
-    const StackTop top = checked_top(runtime);
-    if (top.depth < 2) runtime.raise(string_error::damaged);
-    return {read_descriptor(runtime, std::uint16_t(top.sp + descriptor_size)), read_descriptor(runtime, top.sp)};
-}
+std::uint16_t string_depth(Runtime& runtime) { return checked_top(StackArea(runtime)).depth; }
 
 void replace_top_string(Runtime& runtime, StringDescriptor descriptor) {
-    string_entry(runtime);
-    write_descriptor(runtime, runtime.word(wa::string_sp), descriptor);
-}
-
-void push_string(Runtime& runtime, StringDescriptor descriptor) {
-    const std::uint16_t sp = sp_for_push(runtime);
-    runtime.set_word(wa::string_sp, sp);
-    write_descriptor(runtime, sp, descriptor);
-}
-
-StringDescriptor pop_string_entry(Runtime& runtime) {
-    const StringDescriptor top = string_entry(runtime);
-    runtime.set_word(wa::string_sp, std::uint16_t(runtime.word(wa::string_sp) + descriptor_size));
-    return top;
+    StackArea area(runtime);
+    const StackTop top = checked_top(area);
+    if (top.depth == 0) raise_damaged(runtime);
+    area.set_entry(top.sp, descriptor);
 }
 
 void push_new_string(Runtime& runtime, std::span<const std::uint8_t> characters) {
     if (characters.size() > string_block::size_mask) runtime.raise(string_error::too_long);
     const std::uint16_t length = std::uint16_t(characters.size());
     // Checked first, so that a full stack does not leave a body nobody owns.
-    sp_for_push(runtime);
+    sp_for_push(StackArea(runtime));
     const std::uint16_t offset = allocate_string(runtime, length);
     push_allocated(runtime, length, offset);
     runtime.memory().write_block(runtime.word(wa::string_seg), offset, characters);
@@ -134,20 +89,23 @@ void release_keep(Runtime& runtime) {
 }
 
 void replace_operands(Runtime& runtime, std::uint16_t operands, StringDescriptor result) {
-    const StackTop top = checked_top(runtime);
-    if (top.depth < operands) runtime.raise(string_error::damaged);
-    const std::uint16_t sp = top.sp;
+    StackArea area(runtime);
+    const StackTop top = checked_top(area);
+    if (top.depth < operands) raise_damaged(runtime);
+    if (operands == 0) return;
     StringSpace space = string_space(runtime);
-    for (std::uint16_t k = 0; k < operands; ++k) {
-        const std::uint16_t at = std::uint16_t(sp + k * descriptor_size);
-        const StringDescriptor operand = read_descriptor(runtime, at);
-        const bool lowest = k + 1 == operands;
-        if (!lowest) runtime.set_word(wa::string_sp, std::uint16_t(at + descriptor_size));
-        if (!operand.is_reference()) {
-            if (const std::uint16_t error = space.release(operand.offset); error != 0) runtime.raise(error);
-        }
-        if (lowest) write_descriptor(runtime, at, result);
+    const auto release = [&](StringDescriptor operand) {
+        if (operand.is_reference()) return;
+        if (const std::uint16_t error = space.release(operand.offset); error != 0) raise_string_error(runtime, error);
+    };
+    const auto lowest = std::uint16_t(top.sp + (operands - 1) * descriptor_size);
+    for (std::uint16_t at = top.sp; at != lowest; at = std::uint16_t(at + descriptor_size)) {
+        const StringDescriptor operand = area.entry(at);
+        area.set_word(wa::string_sp, std::uint16_t(at + descriptor_size));
+        release(operand);
     }
+    release(area.entry(lowest));
+    area.set_entry(lowest, result);
 }
 
 std::uint16_t release_all_temporaries(Runtime& runtime) {

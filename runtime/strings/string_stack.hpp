@@ -64,18 +64,18 @@ void copy_characters(Runtime& runtime, std::uint16_t from, std::uint16_t to, std
 // The number of entries on the string stack (242 when `string_sp` is broken).
 std::uint16_t string_depth(Runtime& runtime);
 // The entry `below` places under the top, still on the stack (242 when there is none).
-StringDescriptor string_entry(Runtime& runtime, std::uint16_t below = 0);
+inline StringDescriptor string_entry(Runtime& runtime, std::uint16_t below = 0);
 // The two operands of a binary string function: a$ below, b$ on top (242 when there are fewer).
 struct StringOperands {
     StringDescriptor left;   // a$
     StringDescriptor right;  // b$
 };
-StringOperands string_operands(Runtime& runtime);
+inline StringOperands string_operands(Runtime& runtime);
 // Overwrites the top entry (a result taking its operand's place).
 void replace_top_string(Runtime& runtime, StringDescriptor descriptor);
 
-void push_string(Runtime& runtime, StringDescriptor descriptor);
-StringDescriptor pop_string_entry(Runtime& runtime);
+inline void push_string(Runtime& runtime, StringDescriptor descriptor);
+inline StringDescriptor pop_string_entry(Runtime& runtime);
 
 // allocate, push as a temporary, copy the characters (at most 32767).
 void push_new_string(Runtime& runtime, std::span<const std::uint8_t> characters);
@@ -100,3 +100,6 @@ void replace_operands(Runtime& runtime, std::uint16_t operands, StringDescriptor
 std::uint16_t release_all_temporaries(Runtime& runtime);
 
 }  // namespace runtime
+
+// The definitions of those marked inline.
+#include "runtime/strings/string_stack_area.hpp"

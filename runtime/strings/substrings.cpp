@@ -31,11 +31,23 @@ struct Part {
 template <Conversion convert = unchanged>
 void replace_by_part(Runtime& runtime, StringDescriptor operand, Part part) {
     const std::uint16_t body = allocate_string(runtime, part.count);
-    platform::Memory& memory = runtime.memory();
-    const std::uint16_t segment = runtime.word(work_area::string_seg);
     const auto from = std::uint16_t(operand.offset + part.from);
-    for (std::uint16_t k = 0; k < part.count; ++k)
-        memory.write8(segment, std::uint16_t(body + k), convert(memory.read8(segment, std::uint16_t(from + k))));
+    if constexpr (convert == unchanged) {
+        copy_characters(runtime, from, body, part.count);
+    } else {
+        platform::Memory& memory = runtime.memory();
+        const std::uint16_t segment = runtime.word(work_area::string_seg);
+        // A part that wraps nowhere is read and written in the host's bytes, in
+        // the same order (a damaged descriptor may make the two overlap).
+        const std::uint8_t* const source = memory.contiguous_bytes(segment, from, part.count);
+        std::uint8_t* const target = memory.contiguous_bytes(segment, body, part.count);
+        if (source && target) {
+            for (std::uint16_t k = 0; k < part.count; ++k) target[k] = convert(source[k]);
+        } else {
+            for (std::uint16_t k = 0; k < part.count; ++k)
+                memory.write8(segment, std::uint16_t(body + k), convert(memory.read8(segment, std::uint16_t(from + k))));
+        }
+    }
     replace_operands(runtime, 1, StringDescriptor::temporary(part.count, body));
 }
 

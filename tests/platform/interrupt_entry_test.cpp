@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "platform/machine.hpp"
@@ -180,5 +181,57 @@ TEST_F(InterruptEntry, AHostRoutineIsTakenInPlaceOnlyWhenTheCallWouldGoStraightT
         machine->accept_interrupts();
         r.cs = code_seg;
         r.ip = code_at;
+    }
+}
+
+// Host code's IRET (the library's service entry returns through it) leaves
+// what the processor's IRET instruction leaves, a trap flag that makes the
+// next instruction a single step included.
+TEST(HostIret, LeavesWhatTheIretInstructionLeaves) {
+    struct Case {
+        const char* what;
+        std::uint16_t sp;
+        std::uint16_t popped_flags;
+    };
+    const Case cases[] = {
+        {"carry and interrupts on", 0x0800, flag::fixed_ones | flag::interrupt | flag::carry},
+        {"bits that hold no state set, and cleared fixed ones", 0x0800, 0x0FFF & ~flag::trap},
+        {"the trap flag", 0x0800, flag::fixed_ones | flag::trap},
+        {"a frame that wraps at the stack segment's end", 0xFFFE, flag::fixed_ones | flag::zero},
+    };
+    constexpr std::uint16_t back_seg = 0x2000, back_at = 0x0100, iret_seg = 0x4000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Registers after[2];
+        int traps[2] = {0, 0};
+        for (const bool instruction : {false, true}) {
+            auto machine = std::make_unique<Machine>();
+            Registers& r = machine->regs();
+            int& trapped = traps[instruction];
+            machine->set_vector(0x01, machine->add_rom_routine(rom_entry::bios_first + 0x43, "single step",
+                                                               [&trapped](Machine&) { ++trapped; }));
+            r.ss = stack_seg;
+            r.sp = c.sp;
+            r.flags = flag::fixed_ones | flag::carry;
+            machine->memory().write_words(stack_seg, c.sp, back_at, back_seg, c.popped_flags);
+            std::vector<std::uint8_t> back = {0x90};  // nop, then the stop entry
+            for (const auto byte : host_escape(rom_entry::stop)) back.push_back(byte);
+            machine->memory().write_block(back_seg, back_at, back);
+            if (instruction) {
+                machine->memory().write8(iret_seg, 0, 0xCF);
+                r.cs = iret_seg;
+                r.ip = 0;
+                machine->cpu().execute();
+            } else {
+                machine->iret();
+            }
+            after[instruction] = r;
+            machine->run();
+        }
+        for (const auto& [name, host, core] :
+             {std::tuple{"IP", after[0].ip, after[1].ip}, {"CS", after[0].cs, after[1].cs},
+              {"SP", after[0].sp, after[1].sp}, {"FLAGS", after[0].flags, after[1].flags}})
+            EXPECT_EQ(host, core) << name;
+        EXPECT_EQ(traps[0], traps[1]) << "single steps behind the IRET";
     }
 }

@@ -227,3 +227,47 @@ TEST(StringSpace, DamagedBookkeepingNeverWritesOutsideTheSpace) {
             << "sequence " << sequence;
     }
 }
+
+// Where the segment starts less than 18008h bytes below the end of memory the
+// space reads and writes its words through the wrapping accesses; elsewhere
+// straight in the host's bytes.  Both see the same space alike, damaged or not.
+TEST(StringSpace, ASpaceAtTheEndOfMemoryBehavesAsOneLowerDown) {
+    constexpr std::uint16_t high_segment = 0xF000;
+    static_assert(platform::linear(high_segment, 0) + StringSpace::reach > platform::memory_size);
+    std::mt19937 rng(0xE2D);
+    for (int sequence = 0; sequence < 300 && !HasFailure(); ++sequence) {
+        platform::Memory low_memory, high_memory;
+        const std::uint32_t size = rng() % 2 ? 0x10000 : 0x800;
+        strings_test::write_empty_header(low_memory, segment, size);
+        strings_test::write_empty_header(high_memory, high_segment, size);
+        StringSpace low(low_memory, segment, size), high(high_memory, high_segment, size);
+        const auto same_bytes = [&] {
+            std::vector<std::uint8_t> a(0x10000), b(0x10000);
+            low_memory.read_block(segment, 0, a);
+            high_memory.read_block(high_segment, 0, b);
+            return a == b;
+        };
+        std::vector<std::uint16_t> bodies;
+        for (int step = 0; step < 60 && !HasFailure(); ++step) {
+            SCOPED_TRACE("sequence " + std::to_string(sequence) + " step " + std::to_string(step));
+            const unsigned what = rng() % 10;
+            if (what < 5) {
+                const std::uint16_t n = random_length(rng);
+                const runtime::Allocation a = low.allocate(n), b = high.allocate(n);
+                EXPECT_EQ(a.offset, b.offset);
+                EXPECT_EQ(a.error, b.error);
+                if (a.offset != 0) bodies.push_back(a.offset);
+            } else if (what < 9 || bodies.empty()) {
+                const std::uint16_t body = bodies.empty() || rng() % 4 == 0 ? std::uint16_t(rng()) : bodies[rng() % bodies.size()];
+                EXPECT_EQ(low.release(body), high.release(body)) << body;
+            } else {
+                // damage: any word of the header or the blocks
+                const std::uint16_t at = std::uint16_t(rng() % std::min<std::uint32_t>(size, 0x900) & ~1u);
+                const std::uint16_t value = rng() % 2 ? std::uint16_t(rng()) : std::uint16_t(rng() % 0x900);
+                low_memory.write16(segment, at, value);
+                high_memory.write16(high_segment, at, value);
+            }
+            EXPECT_TRUE(same_bytes());
+        }
+    }
+}
