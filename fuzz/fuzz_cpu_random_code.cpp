@@ -4,11 +4,11 @@
 // 65,535 iterations).
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
 #include "platform/cpu/bare_host.hpp"
 #include "platform/machine_fault.hpp"
+#include "random_cpu_start.hpp"
 
 namespace {
 class FuzzHost final : public platform::BareCpuHost {
@@ -25,29 +25,14 @@ public:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    constexpr std::size_t state_size = 2 * 14;
-    if (size < state_size) return 0;
     auto memory = std::make_unique<platform::Memory>();
-    platform::Registers regs;
-    std::uint16_t words[14];
-    std::memcpy(words, data, state_size);
-    regs.ax = words[0], regs.cx = words[1], regs.dx = words[2], regs.bx = words[3];
-    regs.sp = words[4], regs.bp = words[5], regs.si = words[6], regs.di = words[7];
-    regs.es = words[8], regs.cs = words[9], regs.ss = words[10], regs.ds = words[11];
-    regs.ip = words[12], regs.flags = std::uint16_t(words[13] | platform::flag::fixed_ones);
-    // The code at CS:IP, and the same bytes over the vector table and the
-    // stack, so that interrupts and pops find something.
-    const std::uint8_t* code = data + state_size;
-    const std::size_t code_size = size - state_size;
-    for (std::size_t k = 0; k < code_size; ++k) {
-        memory->write8(regs.cs, std::uint16_t(regs.ip + k), code[k]);
-        memory->write8(std::uint32_t(k), code[code_size - 1 - k]);
-    }
-
+    const auto start = fuzz::place_random_cpu_start({data, size}, *memory);
+    if (!start) return 0;
+    platform::Registers regs = start->regs;
     FuzzHost host;
     platform::Cpu cpu(*memory, regs, host);
     host.cpu = &cpu;
-    host.interrupts = words[13] & 0x8000;
+    host.interrupts = start->interrupts;
     cpu.set_host_attention(host.interrupts);
     try {
         for (int step = 0; step < 4000; ++step) cpu.step();
