@@ -103,25 +103,8 @@ public:
         cpu_.interrupt(number);
         return {regs_.ip, regs_.cs};
     }
-    // IRET: pop IP, CS, FLAGS, as the core executes it (FLAGS are settled
-    // whenever host code runs).  Inline, one wrap test: every service returns so.
-    [[gnu::always_inline]] void iret() {
-        std::uint16_t frame[3];
-        if (const std::uint8_t* bytes = memory_->contiguous_bytes(regs_.ss, regs_.sp, sizeof frame)) [[likely]]
-            std::memcpy(frame, bytes, sizeof frame);
-        else
-            read_wrapping_frame(frame);
-        regs_.sp = std::uint16_t(regs_.sp + sizeof frame);
-        regs_.ip = frame[0];
-        regs_.cs = frame[1];
-        cpu_.flush_prefetch();
-        regs_.flags = popped_flags(frame[2]);
-        cpu_.flags_changed();
-    }
-    // FLAGS as POPF and IRET leave them from `word`.
-    static std::uint16_t popped_flags(std::uint16_t word) {
-        return std::uint16_t((word & flag::defined) | flag::fixed_ones);
-    }
+    // IRET: pop IP, CS, FLAGS.  (Inline: every service returns so.)
+    [[gnu::always_inline]] void iret() { cpu_.iret(); }
     void far_return(std::uint16_t discard);  // RETF n: pop IP, CS, then drop n bytes
     FarPtr vector(std::uint8_t number) const { return memory_->read_far(0, std::uint16_t(number * 4)); }
     void set_vector(std::uint8_t number, FarPtr target) { memory_->write_far(0, std::uint16_t(number * 4), target); }
@@ -302,7 +285,6 @@ private:
             iret_behind_routine(handler);
     }
     void iret_behind_routine(FarPtr handler);
-    void read_wrapping_frame(std::uint16_t (&frame)[3]) const;
     // run() from where an INT's routine left CS:IP, where the stop escape
     // behind the INT is likely next: taken at once when nothing comes in first.
     [[gnu::always_inline]] void run_to_hand_back() {

@@ -72,11 +72,6 @@ void Machine::call_interrupt(std::uint8_t number) {
     regs_.ip = resume.offset;
 }
 
-void Machine::read_wrapping_frame(std::uint16_t (&frame)[3]) const {
-    const auto words = memory_->read_words<3>(regs_.ss, regs_.sp);
-    std::copy(words.begin(), words.end(), frame);
-}
-
 bool Machine::call_host_routine_in_place(std::uint8_t number, HostEntryId id, std::size_t calls) {
     const FarPtr handler = vector(number);
     const auto code = memory_->read_words<2>(handler.segment, handler.offset);
@@ -85,7 +80,7 @@ bool Machine::call_host_routine_in_place(std::uint8_t number, HostEntryId id, st
         return false;
     // What call_interrupt leaves: its INT's frame, returning to the stop entry,
     // and FLAGS popped from it by the IRET (so a second call pushes them as popped).
-    const auto popped = popped_flags(regs_.flags);
+    const auto popped = Cpu::popped_flags(regs_.flags);
     memory_->write_words(regs_.ss, std::uint16_t(regs_.sp - 6), stop_address_.offset, stop_address_.segment,
                          calls > 1 ? popped : regs_.flags);
     regs_.flags = popped;

@@ -1,6 +1,7 @@
 // The core's outer loop: instruction boundaries (the trap flag, the shadow
 // of a segment-register load, the host's hardware interrupts), the interrupt
 // sequence, and the prefetch queue's stale bytes.
+#include <algorithm>
 #include <cstddef>
 
 #include "platform/cpu/cpu.hpp"
@@ -36,9 +37,9 @@ void Cpu::load_segment(unsigned n, std::uint16_t value) {
     raise_attention(attention::shadow);
 }
 
-void Cpu::popf(std::uint16_t value) {
-    flags() = std::uint16_t((value & flag::defined) | flag::fixed_ones);
-    flags_changed();
+void Cpu::read_wrapping_frame(std::uint16_t (&frame)[3]) const {
+    const auto words = memory_.read_words<3>(regs_.ss, regs_.sp);
+    std::copy(words.begin(), words.end(), frame);
 }
 
 std::uint64_t Cpu::with_prefetched_bytes(std::uint64_t window) const {

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/cpu/pending_status.hpp"
 #include "platform/host_entry.hpp"
@@ -84,11 +85,21 @@ public:
         jump_far(target.segment, target.offset);
     }
     // IRET: IP, CS and FLAGS popped.
+    // (The host's services all return so: one wrap test, the wrapping frame out of line.)
     [[gnu::always_inline]] void iret() {
-        const auto frame = memory_.read_words<3>(regs_.ss, regs_.sp);
-        regs_.sp = std::uint16_t(regs_.sp + 6);
+        std::uint16_t frame[3];
+        if (const std::uint8_t* bytes = memory_.contiguous_bytes(regs_.ss, regs_.sp, sizeof frame)) [[likely]]
+            std::memcpy(frame, bytes, sizeof frame);
+        else
+            read_wrapping_frame(frame);
+        regs_.sp = std::uint16_t(regs_.sp + sizeof frame);
         jump_far(frame[1], frame[0]);
         popf(frame[2]);
+    }
+
+    // FLAGS as POPF and IRET leave them from `word`.
+    static std::uint16_t popped_flags(std::uint16_t word) {
+        return std::uint16_t((word & flag::defined) | flag::fixed_ones);
     }
 
     // The host wants to see instruction boundaries (on) or no longer (off).
@@ -284,8 +295,14 @@ private:
         return offset;
     }
     void load_segment(unsigned n, std::uint16_t value);
-    void popf(std::uint16_t value);
+    // POPF and IRET write every bit of FLAGS: what was pending is dropped, not settled.
+    [[gnu::always_inline]] void popf(std::uint16_t value) {
+        status_.discard();
+        regs_.flags = popped_flags(value);
+        flags_changed();
+    }
     void divide_error() { interrupt(0); }
+    [[gnu::cold]] void read_wrapping_frame(std::uint16_t (&frame)[3]) const;
 
     void group2(const Operand& op, bool word, unsigned count);
     void group3(const Operand& op, bool word, const Prefixes& prefixes, std::uint64_t window);

@@ -50,6 +50,9 @@ public:
             settle_pending(flags);
     }
 
+    // FLAGS written as a whole: what is pending no longer counts.
+    void discard() { kind_ = Kind::none; }
+
 private:
     // The operation, and in the low bit whether it was on words.
     enum class Kind : std::uint8_t { none = 0, add = 2, sub = 4, logic = 6 };
