@@ -174,7 +174,25 @@ public:
     // does the routine's work itself; false, changing nothing, when the call
     // must be made.  For `calls` such calls in a row the frame is the one the
     // last of them leaves.
-    bool call_host_routine_in_place(std::uint8_t number, HostEntryId id, std::size_t calls = 1);
+    // (Inline, in the host's bytes: the console output and the cursor of
+    // every PRINT and LOCATE come this way.)
+    [[gnu::always_inline]] bool call_host_routine_in_place(std::uint8_t number, HostEntryId id, std::size_t calls = 1) {
+        const FarPtr handler = vector(number);
+        const std::uint8_t* const code = memory_->contiguous_bytes(handler.segment, handler.offset, host_escape_size + 1);
+        std::uint8_t* const frame = memory_->contiguous_bytes(regs_.ss, std::uint16_t(regs_.sp - 6), 6);
+        if (!code || !frame) [[unlikely]]
+            return call_host_routine_in_place_wrapping(number, id, calls);
+        const auto escape = host_escape(id);
+        if (std::memcmp(code, escape.data(), host_escape_size) != 0 || code[host_escape_size] != 0xCF ||
+            !boundary_quiet())
+            return false;
+        const auto popped = popped_flags(regs_.flags);
+        const std::uint16_t words[3] = {stop_address_.offset, stop_address_.segment, calls > 1 ? popped : regs_.flags};
+        std::memcpy(frame, words, sizeof words);
+        regs_.flags = popped;
+        cpu_.count_instructions(2 * calls);
+        return true;
+    }
     // Whether the next instruction boundary has nothing to do: no device to
     // poll, no interrupt to let in.  A host routine that passes control
     // straight on to another one (the library's dispatcher to a service) may
@@ -303,6 +321,8 @@ private:
     }
     void iret_behind_routine(FarPtr handler);
     void read_wrapping_frame(std::uint16_t (&frame)[3]) const;
+    // call_host_routine_in_place() where the escape, its IRET or the frame wraps.
+    bool call_host_routine_in_place_wrapping(std::uint8_t number, HostEntryId id, std::size_t calls);
     // run() from where an INT's routine left CS:IP, where the stop escape
     // behind the INT is likely next: taken at once when nothing comes in first.
     [[gnu::always_inline]] void run_to_hand_back() {

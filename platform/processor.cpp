@@ -77,7 +77,7 @@ void Machine::read_wrapping_frame(std::uint16_t (&frame)[3]) const {
     std::copy(words.begin(), words.end(), frame);
 }
 
-bool Machine::call_host_routine_in_place(std::uint8_t number, HostEntryId id, std::size_t calls) {
+bool Machine::call_host_routine_in_place_wrapping(std::uint8_t number, HostEntryId id, std::size_t calls) {
     const FarPtr handler = vector(number);
     const auto code = memory_->read_words<2>(handler.segment, handler.offset);
     if (code[0] != host_escape_word || code[1] != id || !boundary_quiet() ||
