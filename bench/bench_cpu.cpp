@@ -136,16 +136,15 @@ BENCHMARK(core_memory_alu_call_loop);
 BENCHMARK(core_string_loop);
 BENCHMARK(core_call_loop);
 
-// A guest loop of `body` CX times, run from a C++ program on a palmtop with the library resident.
-void guest_loop_with_library(benchmark::State& state, std::vector<std::uint8_t> body) {
+// A guest loop of `code` CX times, run from a C++ program on a palmtop with the library resident.
+void guest_loop_with_library(benchmark::State& state, std::vector<std::uint8_t> code) {
     platform::Machine machine;
     installer::InstalledLibrary library{machine};
     basic::Programs programs{machine};
     constexpr std::uint16_t count = 1000;
-    std::vector<std::uint8_t> code = {0xB9, std::uint8_t(count), std::uint8_t(count >> 8)};  // mov cx, count
-    code.insert(code.end(), body.begin(), body.end());
-    code.push_back(0xE2);  // loop back to the body
-    code.push_back(std::uint8_t(-std::int8_t(body.size() + 2)));
+    code.insert(code.begin(), {0xB9, std::uint8_t(count), std::uint8_t(count >> 8)});  // mov cx, count
+    code.push_back(0xE2);  // loop back to the body, behind the mov
+    code.push_back(std::uint8_t(-std::int8_t(code.size() - 2)));
     programs.add(basic::ProgramDefinition("LOOP.COM"), [&](basic::Basic& b) {
         for (auto _ : state) b.run_code(code);
         b.call(0x15);

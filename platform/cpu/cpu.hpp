@@ -146,9 +146,10 @@ private:
     }
     void boundary();
     struct Prefixes;
-    void execute_inline(std::uint64_t window);
-    [[gnu::always_inline]] void execute_opcode(std::uint64_t window, const Prefixes& prefixes);
-    [[gnu::noinline]] void execute_prefixed(std::uint64_t window);
+    std::uint16_t execute_inline(std::uint64_t window, std::uint16_t ip);
+    [[gnu::always_inline]] std::uint16_t execute_opcode(std::uint64_t window, const Prefixes& prefixes,
+                                                        std::uint16_t opcode_ip);
+    [[gnu::noinline]] std::uint16_t execute_prefixed(std::uint64_t window);
 
     // Registers by their number in instructions, at their offsets in the
     // register file (reached through its bytes, which may alias anything).
@@ -224,10 +225,18 @@ private:
         std::uint16_t offset = 0;
     };
     template <std::uint8_t opcode>
-    void alu_instruction(std::uint64_t window, const Prefixes& prefixes, std::uint16_t opcode_ip);
+    std::uint16_t alu_instruction(std::uint64_t window, const Prefixes& prefixes, std::uint16_t opcode_ip);
+    template <typename T, typename Immediate>
+    std::uint16_t immediate_alu_instruction(std::uint64_t window, const Prefixes& prefixes, std::uint16_t opcode_ip);
     template <std::uint8_t opcode>
-    void return_instruction(std::uint64_t window);
+    std::uint16_t move_instruction(std::uint64_t window, const Prefixes& prefixes, std::uint16_t opcode_ip);
+    template <std::uint8_t opcode>
+    std::uint16_t return_instruction(std::uint64_t window);
+    [[gnu::always_inline]] Operand register_operand(std::uint8_t modrm);
+    [[gnu::always_inline]] Operand memory_operand(std::uint64_t window, const Prefixes& prefixes);
     [[gnu::always_inline]] Operand decode_modrm(std::uint64_t window, const Prefixes& prefixes);
+    template <typename Body>
+    std::uint16_t with_operand(std::uint64_t window, const Prefixes& prefixes, Body&& body);
     [[gnu::always_inline]] std::uint8_t get8(const Operand& op) { return op.is_register ? reg8(op.rm) : read8(op.segment, op.offset); }
     [[gnu::always_inline]] std::uint16_t get16(const Operand& op) { return op.is_register ? reg16(op.rm) : read16(op.segment, op.offset); }
     [[gnu::always_inline]] void put8(const Operand& op, std::uint8_t value) {
@@ -258,17 +267,21 @@ private:
 
     // IP behind the instruction at `opcode_ip` of `length` bytes (a plain
     // function rather than a lambda: a closure made for every instruction
-    // costs more than most instructions do).
-    void to_next(std::uint16_t opcode_ip, unsigned length) { regs_.ip = std::uint16_t(opcode_ip + length); }
-
-    void jump_near(std::uint16_t target) {
+    // costs more than most instructions do).  It and the jumps answer the
+    // new IP, for the instruction to pass on to the loop.
+    std::uint16_t to_next(std::uint16_t opcode_ip, unsigned length) {
+        return regs_.ip = std::uint16_t(opcode_ip + length);
+    }
+    std::uint16_t jump_near(std::uint16_t target) {
         regs_.ip = target;
         flush_prefetch();
+        return target;
     }
-    void jump_far(std::uint16_t segment, std::uint16_t offset) {
+    std::uint16_t jump_far(std::uint16_t segment, std::uint16_t offset) {
         regs_.cs = segment;
         regs_.ip = offset;
         flush_prefetch();
+        return offset;
     }
     void load_segment(unsigned n, std::uint16_t value);
     void popf(std::uint16_t value);

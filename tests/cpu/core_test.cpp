@@ -185,6 +185,27 @@ TEST_F(Core, RunGoesOnUntilARoutineStopsItAndPollsTheHostOnTheWay) {
     EXPECT_EQ(regs.cx, 0);
 }
 
+TEST_F(Core, AamAndAadLeaveTheirOwnFlagsOverThoseOfTheAdditionBeforeThem) {
+    // In run() the addition's flags are still to be worked out when the
+    // adjustment sets its own: they must not come back over them.
+    struct Case {
+        std::uint8_t opcode;
+        std::uint16_t status;  // SF, ZF and PF of AL = 08h (AAM), 80h (AAD); CF, AF and OF clear
+    };
+    host.stop_id = 0;
+    for (const bool in_run : {false, true}) {
+        for (const Case c : {Case{0xD4, 0}, Case{0xD5, platform::flag::sign}}) {
+            SCOPED_TRACE(testing::Message() << int(c.opcode) << (in_run ? " in run()" : " stepped"));
+            // mov ax, 007Fh; add al, 1 (80h: SF, AF and OF set); aam/aad 10; the stop escape
+            code(0x0100, {0xB8, 0x7F, 0x00, 0x04, 0x01, c.opcode, 0x0A, 0xFE, 0x38, 0x00, 0x00});
+            regs.ip = 0x0100;
+            if (in_run) cpu.run();
+            else while (regs.ip < 0x0107) cpu.step();
+            EXPECT_EQ(regs.flags & platform::flag::status, c.status);
+        }
+    }
+}
+
 TEST_F(Core, AnInstructionTheChipDoesNotDefineIsAMachineFaultNamingItsAddress) {
     code(0x0100, {0xFE, 0xD0});  // FE /2 with a register
     try {
