@@ -11,16 +11,17 @@ namespace {
 constexpr std::uint8_t near_call[] = {0xE8, 0x00, 0x00};  // call to the next instruction: the hand-back
 constexpr std::uint8_t near_return[] = {0xC3};
 
-void append_word(std::vector<std::uint8_t>& code, std::uint16_t word) {
-    code.push_back(std::uint8_t(word));
-    code.push_back(std::uint8_t(word >> 8));
+void put_word(std::uint8_t* at, std::uint16_t word) {
+    at[0] = std::uint8_t(word);
+    at[1] = std::uint8_t(word >> 8);
 }
 
-// The inline operands of 2Bh and 2Ch: N, then N code offsets.
+// The inline operands of 2Bh and 2Ch: N, then N code offsets.  (Sized once:
+// the calculator's every command key builds one.)
 std::vector<std::uint8_t> jump_table(std::span<const Label> targets) {
-    std::vector<std::uint8_t> table;
-    append_word(table, std::uint16_t(targets.size()));
-    for (const Label target : targets) append_word(table, target.offset);
+    std::vector<std::uint8_t> table(2 + 2 * targets.size());
+    put_word(table.data(), std::uint16_t(targets.size()));
+    for (std::size_t k = 0; k < targets.size(); ++k) put_word(&table[2 + 2 * k], targets[k].offset);
     return table;
 }
 

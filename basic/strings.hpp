@@ -13,9 +13,10 @@
 // temporary's body to the variable, LSET, RSET and MID$ (25h, 47h, 26h,
 // 27h) write into its body.
 #include <cstdint>
-#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "basic/basic.hpp"
 #include "basic/node_pool.hpp"
@@ -45,7 +46,28 @@ public:
     // `pushes(basic)` makes the calls, with any operands they need.
     template <typename Pushes>
     static String pushed_by(Pushes pushes) {
-        return String(std::allocate_shared<Pushed<Pushes>>(PoolAllocator<Pushed<Pushes>>{}, std::move(pushes)));
+        void* block = node_pool::allocate(sizeof(Pushed<Pushes>));
+        try {
+            return String(new (block) Pushed<Pushes>(std::move(pushes)));
+        } catch (...) {
+            node_pool::release(block, sizeof(Pushed<Pushes>));
+            throw;
+        }
+    }
+
+    String(const String& other) noexcept : leaf_(other.leaf_), operand_(other.operand_), node_(other.node_) {
+        if (node_) ++node_->owners;
+    }
+    String(String&& other) noexcept
+        : leaf_(other.leaf_), operand_(other.operand_), node_(std::exchange(other.node_, nullptr)) {}
+    String& operator=(String other) noexcept {
+        std::swap(leaf_, other.leaf_);
+        std::swap(operand_, other.operand_);
+        std::swap(node_, other.node_);
+        return *this;
+    }
+    ~String() {
+        if (node_ && --node_->owners == 0) node_->discard();
     }
 
     friend String operator+(String left, String right);  // 0Dh
@@ -54,14 +76,26 @@ public:
     void push(Basic& basic) const;
 
 private:
+    // A node counts the strings that hold it (not across threads: an
+    // expression is built and evaluated by the statement that makes it).
     struct Node {
-        virtual ~Node() = default;
+        mutable std::uint32_t owners = 1;
         virtual void push(Basic& basic) const = 0;
+        // Destroys the node and gives its block back to the pool.
+        virtual void discard() const noexcept = 0;
+
+    protected:
+        ~Node() = default;
     };
     template <typename Pushes>
     struct Pushed final : Node {
         explicit Pushed(Pushes calls) : pushes(std::move(calls)) {}
         void push(Basic& basic) const override { pushes(basic); }
+        void discard() const noexcept override {
+            auto* self = const_cast<Pushed*>(this);
+            self->~Pushed();
+            node_pool::release(self, sizeof(Pushed));
+        }
         Pushes pushes;
     };
 
@@ -69,10 +103,10 @@ private:
     // else is a node it shares.
     enum class Leaf : std::uint8_t { none, variable, constant, scratch };
     String(Leaf leaf, std::uint16_t operand) : leaf_(leaf), operand_(operand) {}
-    explicit String(std::shared_ptr<const Node> node) : node_(std::move(node)) {}
+    explicit String(const Node* node) : node_(node) {}
     Leaf leaf_ = Leaf::none;
     std::uint16_t operand_ = 0;  // offset of a variable's descriptor or of a constant
-    std::shared_ptr<const Node> node_;
+    const Node* node_ = nullptr;
 };
 
 String left(String x, std::int16_t n);                  // 80h

@@ -4,9 +4,10 @@
 // devices and system software (DOS, BIOS, palmtop BIOS) that answer
 // interrupts.  The machine knows nothing of the run-time library: the library
 // is guest software that registers its own host entries.
+#include <array>
 #include <bitset>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -157,7 +158,22 @@ public:
     // does the routine's work itself; false, changing nothing, when the call
     // must be made.  For `calls` such calls in a row the frame is the one the
     // last of them leaves.
-    bool call_host_routine_in_place(std::uint8_t number, HostEntryId id, std::size_t calls = 1);
+    // (Inline, in the host's bytes: the console output and the cursor of
+    // every PRINT and LOCATE come this way.)
+    [[gnu::always_inline]] bool call_host_routine_in_place(std::uint8_t number, HostEntryId id, std::size_t calls = 1) {
+        const FarPtr handler = vector(number);
+        const std::uint8_t* const code = memory_->contiguous_bytes(handler.segment, handler.offset, host_escape_size + 1);
+        std::uint8_t* const frame = memory_->contiguous_bytes(regs_.ss, std::uint16_t(regs_.sp - 6), 6);
+        if (!code || !frame) [[unlikely]]
+            return call_host_routine_in_place_wrapping(number, id, calls);
+        const auto escape = host_escape(id);
+        if (std::memcmp(code, escape.data(), host_escape_size) != 0 || code[host_escape_size] != 0xCF ||
+            !boundary_quiet())
+            return false;
+        const auto words = leave_calls_in_place(calls);
+        std::memcpy(frame, words.data(), sizeof words);
+        return true;
+    }
     // Whether the next instruction boundary has nothing to do: no device to
     // poll, no interrupt to let in.  A host routine that passes control
     // straight on to another one (the library's dispatcher to a service) may
@@ -285,6 +301,20 @@ private:
             iret_behind_routine(handler);
     }
     void iret_behind_routine(FarPtr handler);
+    // What `calls` calls to a host routine leave, as call_interrupt does: FLAGS
+    // popped by the IRET, the escape and IRET of each counted, and the words of
+    // the frame below the stack, returning to the stop entry (a second call
+    // pushes FLAGS as the first popped them).
+    [[gnu::always_inline]] std::array<std::uint16_t, 3> leave_calls_in_place(std::size_t calls) {
+        const auto popped = Cpu::popped_flags(regs_.flags);
+        const std::array<std::uint16_t, 3> frame{stop_address_.offset, stop_address_.segment,
+                                                 calls > 1 ? popped : regs_.flags};
+        regs_.flags = popped;
+        cpu_.count_instructions(2 * calls);
+        return frame;
+    }
+    // call_host_routine_in_place() where the escape, its IRET or the frame wraps.
+    bool call_host_routine_in_place_wrapping(std::uint8_t number, HostEntryId id, std::size_t calls);
     // run() from where an INT's routine left CS:IP, where the stop escape
     // behind the INT is likely next: taken at once when nothing comes in first.
     [[gnu::always_inline]] void run_to_hand_back() {

@@ -72,19 +72,14 @@ void Machine::call_interrupt(std::uint8_t number) {
     regs_.ip = resume.offset;
 }
 
-bool Machine::call_host_routine_in_place(std::uint8_t number, HostEntryId id, std::size_t calls) {
+bool Machine::call_host_routine_in_place_wrapping(std::uint8_t number, HostEntryId id, std::size_t calls) {
     const FarPtr handler = vector(number);
     const auto code = memory_->read_words<2>(handler.segment, handler.offset);
     if (code[0] != host_escape_word || code[1] != id || !boundary_quiet() ||
         memory_->read8(handler.segment, std::uint16_t(handler.offset + host_escape_size)) != 0xCF)
         return false;
-    // What call_interrupt leaves: its INT's frame, returning to the stop entry,
-    // and FLAGS popped from it by the IRET (so a second call pushes them as popped).
-    const auto popped = Cpu::popped_flags(regs_.flags);
-    memory_->write_words(regs_.ss, std::uint16_t(regs_.sp - 6), stop_address_.offset, stop_address_.segment,
-                         calls > 1 ? popped : regs_.flags);
-    regs_.flags = popped;
-    cpu_.count_instructions(2 * calls);
+    const auto frame = leave_calls_in_place(calls);
+    memory_->write_words(regs_.ss, std::uint16_t(regs_.sp - 6), frame[0], frame[1], frame[2]);
     return true;
 }
 

@@ -184,6 +184,50 @@ TEST_F(InterruptEntry, AHostRoutineIsTakenInPlaceOnlyWhenTheCallWouldGoStraightT
     }
 }
 
+// The same where the routine's escape and IRET, or the frame, wrap at the
+// end of their segment: the bytes are where the processor finds them.
+TEST_F(InterruptEntry, AHostRoutineIsTakenInPlaceWhereItsCodeOrTheFrameWraps) {
+    constexpr HostEntryId routine = rom_entry::bios_first + 0x41, other = rom_entry::bios_first + 0x42;
+    define(routine_vector, routine, 'R', Device::quiet);
+    constexpr std::uint16_t wrap_seg = 0x5000;
+    const auto escape = host_escape(routine);
+    // FE 38 id id at FFFDh..0000h, the IRET at 0001h
+    for (std::uint16_t k = 0; k < escape.size(); ++k) machine->memory().write8(wrap_seg, std::uint16_t(0xFFFD + k), escape[k]);
+    machine->memory().write8(wrap_seg, 0x0001, 0xCF);
+    struct Case {
+        const char* what;
+        FarPtr vector;
+        std::uint16_t sp;
+        HostEntryId asked;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the escape wraps", {0xFFFD, wrap_seg}, stack_top, routine, true},
+        {"the escape wraps, another routine asked for", {0xFFFD, wrap_seg}, stack_top, other, false},
+        {"the frame wraps", machine->vector(routine_vector), 0x0004, routine, true},
+        {"the frame wraps, another routine asked for", machine->vector(routine_vector), 0x0004, other, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        machine->set_vector(routine_vector, c.vector);
+        r.sp = c.sp;
+        machine->memory().fill(stack_seg, std::uint16_t(c.sp - 6), 2, 0xAA);
+        machine->memory().fill(stack_seg, std::uint16_t(c.sp - 4), 4, 0xAA);
+        r.flags = flag::interrupt | flag::carry;
+        EXPECT_EQ(machine->call_host_routine_in_place(routine_vector, c.asked, 2), c.taken);
+        const auto frame = machine->memory().read_words<3>(stack_seg, std::uint16_t(c.sp - 6));
+        if (c.taken) {
+            EXPECT_EQ((FarPtr{frame[0], frame[1]}), machine->stop_address());
+            EXPECT_EQ(frame[2], flag::fixed_ones | flag::interrupt | flag::carry) << "the second call pushes them as popped";
+            EXPECT_EQ(r.flags, flag::fixed_ones | flag::interrupt | flag::carry);
+        } else {
+            EXPECT_EQ(frame[0], 0xAAAA) << "nothing written";
+            EXPECT_EQ(r.flags, flag::interrupt | flag::carry);
+        }
+        EXPECT_EQ(r.sp, c.sp);
+    }
+}
+
 // Host code's IRET (the library's service entry returns through it) leaves
 // what the processor's IRET instruction leaves, a trap flag that makes the
 // next instruction a single step included.
