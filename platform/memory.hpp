@@ -130,6 +130,13 @@ public:
     // Linear block access for devices that own a window (display memory, card).
     void read_linear(std::uint32_t address, std::span<std::uint8_t> out) const;
     void write_linear(std::uint32_t address, std::span<const std::uint8_t> data);
+    // A word in host bytes that contiguous_bytes() gave (the machine is little-endian, as is the host).
+    static std::uint16_t load16(const std::uint8_t* at) {
+        std::uint16_t value;
+        std::memcpy(&value, at, 2);
+        return value;
+    }
+    static void store16(std::uint8_t* at, std::uint16_t value) { std::memcpy(at, &value, 2); }
 
 private:
     // Whether `count` bytes at segment:offset wrap nowhere.  Then their
@@ -145,12 +152,6 @@ private:
     std::uint8_t* unwrapped(std::uint16_t segment, std::uint16_t offset) {
         return const_cast<std::uint8_t*>(std::as_const(*this).unwrapped(segment, offset));
     }
-    static std::uint16_t load16(const std::uint8_t* at) {
-        std::uint16_t value;
-        std::memcpy(&value, at, 2);
-        return value;
-    }
-    static void store16(std::uint8_t* at, std::uint16_t value) { std::memcpy(at, &value, 2); }
 
     std::array<std::uint8_t, memory_size> bytes_{};
 };

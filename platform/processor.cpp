@@ -52,12 +52,11 @@ bool Machine::find_in_place_target(std::uint8_t number, FarPtr vector) {
     target = {number, vector, memory_->contiguous_bytes(vector.segment, vector.offset, host_escape_size), 0, 0};
     if (!target.escape) return false;
     std::memcpy(&target.escape_bytes, target.escape, host_escape_size);
-    const auto code = memory_->read_words<2>(vector.segment, vector.offset);
-    if (code[0] != host_escape_word) {
+    if (Memory::load16(target.escape) != host_escape_word) {
         target.escape = nullptr;
         return false;
     }
-    target.id = code[1];
+    target.id = Memory::load16(target.escape + 2);
     return true;
 }
 

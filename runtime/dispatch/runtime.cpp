@@ -14,12 +14,6 @@
 namespace runtime {
 
 namespace {
-std::uint16_t load_word(const std::uint8_t* at) {
-    std::uint16_t word;
-    std::memcpy(&word, at, 2);
-    return word;
-}
-
 // The return address in the frame at ss:sp, which moves over `size` bytes of
 // inline operand there; answers where the operand is.  Inline: the
 // dispatcher takes it on every call.
@@ -152,11 +146,10 @@ bool Runtime::dispatch_in_place(void* context, platform::Machine& machine, platf
     if (number >= service_count || !library) return false;
     const auto handler = std::uint16_t(library_layout::service_stubs + host_escape_size * number);
     const auto escape = host_escape(HostEntryId(library_entry::service_first + number));
-    if (load_word(library + library_layout::service_table + 2 * number) != handler ||
+    if (Memory::load16(library + library_layout::service_table + 2 * number) != handler ||
         std::memcmp(library + handler, escape.data(), escape.size()) != 0)
         return false;
-    const auto stepped = std::uint16_t(caller.offset + 1);
-    std::memcpy(frame, &stepped, 2);
+    Memory::store16(frame, std::uint16_t(caller.offset + 1));
     r.sp = std::uint16_t(r.sp - 6);
     r.flags = std::uint16_t((r.flags & ~flag::trap) | flag::interrupt);
     r.es = caller.segment;

@@ -33,7 +33,7 @@ void Channel::advance(std::uint16_t count, std::uint16_t column) {
     };
     add_count(channel_field::size);
     add_count(channel_field::position);
-    std::memcpy(fields + (channel_field::column - first), &column, 2);
+    platform::Memory::store16(fields + (channel_field::column - first), column);
 }
 
 std::optional<Channel> find_channel(Runtime& runtime, std::uint16_t number) {

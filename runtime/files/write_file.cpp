@@ -23,8 +23,8 @@ std::uint16_t disk_full(Runtime& runtime) {
 // After a write of `count` > 0 bytes that wrote none: the file's last byte
 // is written again together with the first new byte, then the rest follows.
 // Kept apart so that the common write does not pay for its registers.
-[[gnu::cold, gnu::noinline]] std::uint16_t write_after_zero_bytes(Runtime& runtime, std::uint16_t handle, platform::FarPtr address,
-                                     std::uint16_t count) {
+[[gnu::cold, gnu::noinline]] std::uint16_t write_after_zero_bytes(Runtime& runtime, std::uint16_t handle,
+                                                                  platform::FarPtr address, std::uint16_t count) {
     std::uint16_t written = 0;
     // a. What is to be written, and where the file ends now.
     auto& memory = runtime.memory();

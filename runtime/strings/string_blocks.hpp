@@ -5,7 +5,6 @@
 // that wrap at 1 MiB.  One template for both, so that neither pays a test
 // on every word.
 #include <cstdint>
-#include <cstring>
 
 #include "platform/memory.hpp"
 #include "runtime/dispatch/work_area.hpp"
@@ -32,12 +31,8 @@ namespace string_blocks {
 // Words in the host's bytes (the string stack's area uses them too).
 struct HostWords {
     std::uint8_t* bytes;  // of the segment's start
-    std::uint16_t word(std::uint32_t offset) const {
-        std::uint16_t value;
-        std::memcpy(&value, bytes + offset, 2);
-        return value;
-    }
-    void set_word(std::uint32_t offset, std::uint16_t value) const { std::memcpy(bytes + offset, &value, 2); }
+    std::uint16_t word(std::uint32_t offset) const { return platform::Memory::load16(bytes + offset); }
+    void set_word(std::uint32_t offset, std::uint16_t value) const { platform::Memory::store16(bytes + offset, value); }
 };
 
 struct WrappingWords {
