@@ -12,10 +12,6 @@ bool acts_on_cursor(std::uint8_t code) {
     return code == control::carriage_return || code == control::line_feed || code == control::backspace ||
            code == control::bell;
 }
-
-bool on_screen(int row, int column) {
-    return row >= 0 && row < TextConsole::rows && column >= 0 && column < TextConsole::columns;
-}
 }  // namespace
 
 void TextConsole::put_char(std::uint8_t code) {
@@ -60,14 +56,6 @@ void TextConsole::put_text(std::span<const std::uint8_t> text) {
 }
 
 void TextConsole::write_at_cursor(std::uint8_t code) { write_at(cursor_.row, cursor_.column, code); }
-
-std::uint8_t TextConsole::char_at(int row, int column) const {
-    return on_screen(row, column) ? cells_[row * columns + column] : 0;
-}
-
-void TextConsole::write_at(int row, int column, std::uint8_t code) {
-    if (on_screen(row, column)) cells_[row * columns + column] = code;
-}
 
 void TextConsole::clear() {
     cells_.fill(blank);

@@ -33,9 +33,20 @@ public:
     // happens while the cursor is outside the screen.
     void write_at_cursor(std::uint8_t code);
 
-    // Cells outside the screen read as 00h and ignore writes.
-    std::uint8_t char_at(int row, int column) const;
-    void write_at(int row, int column, std::uint8_t code);
+    // Cells outside the screen read as 00h and ignore writes.  (Inline: the
+    // window services visit every cell of their rectangles.)
+    static constexpr bool on_screen(int row, int column) {
+        return row >= 0 && row < rows && column >= 0 && column < columns;
+    }
+    std::uint8_t char_at(int row, int column) const {
+        return on_screen(row, column) ? cells_[std::size_t(row * columns + column)] : 0;
+    }
+    void write_at(int row, int column, std::uint8_t code) {
+        if (on_screen(row, column)) cells_[std::size_t(row * columns + column)] = code;
+    }
+    // Every cell, row by row: what a caller keeps to put some of them back.
+    using Cells = std::array<std::uint8_t, rows * columns>;
+    const Cells& cells() const { return cells_; }
 
     // The BIOS keeps whatever position it is given, inside the screen or not.
     CursorPosition cursor() const { return cursor_; }
@@ -50,12 +61,12 @@ public:
 private:
     void line_feed();
 
-    std::array<std::uint8_t, rows * columns> cells_ = blank_screen();
+    Cells cells_ = blank_screen();
     CursorPosition cursor_{};
     std::function<void()> bell_listener_{};
 
-    static constexpr std::array<std::uint8_t, rows * columns> blank_screen() {
-        std::array<std::uint8_t, rows * columns> cells{};
+    static constexpr Cells blank_screen() {
+        Cells cells{};
         cells.fill(blank);
         return cells;
     }

@@ -4,14 +4,14 @@
 
 namespace platform {
 
-Frame frame_around(int top, int left, const std::vector<std::string>& lines) {
+Frame frame_around(int top, int left, std::span<const std::string> lines) {
     std::size_t longest = 0;
     for (const std::string& line : lines) longest = std::max(longest, line.size());
     return {top, left, int(longest) + 4, int(lines.size()) + 2};
 }
 
-void draw_framed(TextConsole& console, const Frame& frame, const std::string& title,
-                 const std::vector<std::string>& lines) {
+void draw_framed(TextConsole& console, const Frame& frame, std::string_view title,
+                 std::span<const std::string> lines) {
     const int right = frame.left + frame.width - 1;
     const int bottom = frame.top + frame.height - 1;
     for (int column = frame.left + 1; column < right; ++column) {

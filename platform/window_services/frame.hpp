@@ -1,8 +1,8 @@
 #pragma once
 // The frames the window services draw: single lines of code page 437, one
 // blank inside on either side of each text line.
+#include <span>
 #include <string>
-#include <vector>
 
 #include "platform/devices/text_console.hpp"
 
@@ -21,11 +21,11 @@ struct Frame {
 };
 
 // The frame around `lines` (at least one), with the top-left corner at (top, left).
-Frame frame_around(int top, int left, const std::vector<std::string>& lines);
+Frame frame_around(int top, int left, std::span<const std::string> lines);
 
 // Draws the frame and the lines inside it; the title (which may be empty)
 // stands in the top border after its first horizontal.
-void draw_framed(TextConsole& console, const Frame& frame, const std::string& title,
-                 const std::vector<std::string>& lines);
+void draw_framed(TextConsole& console, const Frame& frame, std::string_view title,
+                 std::span<const std::string> lines);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <vector>
 
 #include "platform/devices/bios_keys.hpp"
@@ -71,7 +72,7 @@ std::uint16_t menu(Machine& machine, int top, int left, const std::vector<std::s
     if (text.size() < 2) return no_choice;
     TextConsole& console = machine.text_console();
     const std::string& title = text.front();
-    const std::vector<std::string> items(text.begin() + 1, text.end());
+    const auto items = std::span(text).subspan(1);
     Frame frame = frame_around(top, left, items);
     frame.width = std::max(frame.width, int(title.size()) + 4);
     draw_framed(console, frame, title, items);
@@ -96,15 +97,19 @@ std::uint16_t menu(Machine& machine, int top, int left, const std::vector<std::s
 }
 
 void message_box(Machine& machine, int top, int left, const std::vector<std::string>& text) {
-    const std::vector<std::string> line{text.empty() ? std::string() : text.front()};
+    static const std::string no_text;
+    const auto line = text.empty() ? std::span(&no_text, 1) : std::span(text).first(1);
     const Frame frame = frame_around(top, left, line);
     const Rectangle area = covered(frame);
     TextConsole& console = machine.text_console();
-    std::vector<std::uint8_t> beneath;
-    for_each_cell(area, [&](int row, int column, std::uint16_t) { beneath.push_back(console.char_at(row, column)); });
+    // Cells off the screen hold nothing to give back, so a copy of the screen keeps all that the box covers.
+    const TextConsole::Cells beneath = console.cells();
     draw_framed(console, frame, "", line);
     wait_for_key(machine);
-    for_each_cell(area, [&](int row, int column, std::uint16_t index) { console.write_at(row, column, beneath[index]); });
+    for_each_cell(area, [&](int row, int column, std::uint16_t) {
+        if (TextConsole::on_screen(row, column))
+            console.write_at(row, column, beneath[std::size_t(row * TextConsole::columns + column)]);
+    });
 }
 
 void handle(Machine& machine) {

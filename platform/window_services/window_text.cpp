@@ -4,17 +4,17 @@ namespace platform {
 
 std::vector<std::string> read_window_items(const Memory& memory, FarPtr text) {
     std::vector<std::string> items;
-    std::string item;
-    // a text without its end mark stops at the end of its segment
-    for (std::uint32_t k = 0; k < 0x10000; ++k) {
-        const std::uint8_t byte = memory.read8(text.segment, std::uint16_t(text.offset + k));
-        if (byte != 0) {
-            item.push_back(char(byte));
-            continue;
-        }
-        if (item.empty()) break;
-        items.push_back(std::move(item));
-        item.clear();
+    const auto byte = [&](std::uint32_t k) { return memory.read8(text.segment, std::uint16_t(text.offset + k)); };
+    // a text without its end mark stops at the end of its segment, without the item cut there
+    std::uint32_t k = 0;
+    while (k < 0x10000) {
+        std::uint32_t end = k;
+        while (end < 0x10000 && byte(end) != 0) ++end;
+        if (end == k || end == 0x10000) break;
+        // each item made once, at its length
+        std::string& item = items.emplace_back(end - k, '\0');
+        for (std::uint32_t i = k; i < end; ++i) item[i - k] = char(byte(i));
+        k = end + 1;
     }
     return items;
 }

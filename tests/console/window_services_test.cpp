@@ -200,6 +200,69 @@ TEST_F(WindowServices, MessageBoxWaitsForAKeyAndRestoresWhatWasBeneath) {
     EXPECT_TRUE(machine.keyboard().empty()) << "the key is consumed";
 }
 
+TEST_F(WindowServices, MessageBoxPartlyOffTheScreenDrawsWhatFitsAndRestoresEveryCell) {
+    struct Row {
+        int top, left;
+    };
+    // the box is 3 rows by 20 columns
+    const Row rows[] = {{6, 9}, {7, 9}, {1, 30}, {6, 35}, {8, 0}, {1, 40}};
+    for (const Row& row : rows) {
+        SetUp();
+        const std::string before = screen();
+        put_text({"Division by zero"});
+        std::string shown;
+        machine.set_no_key_handler([&](bool) {
+            shown = screen();
+            machine.keyboard().push_key('x');
+        });
+        call(0x1400, row.top, row.left);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                const bool in_box = y >= row.top && y < row.top + 3 && x >= row.left && x < row.left + 20;
+                const std::string box_row =
+                    y == row.top ? frame_line('[', std::string(18, '-'), ']')
+                    : y == row.top + 1 ? frame_line('|', " Division by zero ", '|')
+                                       : frame_line('{', std::string(18, '-'), '}');
+                const char expected = in_box ? box_row[std::size_t(x - row.left)] : before[std::size_t(y * 41 + x)];
+                ASSERT_EQ(shown[std::size_t(y * 41 + x)], expected)
+                    << "box at " << row.top << "," << row.left << ": cell " << y << "," << x;
+            }
+        }
+        EXPECT_EQ(screen(), before) << "box at " << row.top << "," << row.left;
+    }
+}
+
+TEST_F(WindowServices, TextWrapsWithinItsSegmentAndAnItemWithoutItsEndIsDropped) {
+    const auto menu_at = [&](std::uint16_t offset) {
+        auto& r = machine.regs();
+        r.ax = 0x0F01;
+        r.set_dh(1);
+        r.set_dl(2);
+        r.cx = 0x0100;
+        r.di = 0xFFFF;
+        r.si = offset;
+        machine.call_interrupt(0x60);
+        return r.ax;
+    };
+    // "Title", "Quit", then an item that goes on at offset 0 of the segment
+    const std::uint16_t at = 0xFFEE;
+    const std::string bytes = std::string("Title") + '\0' + "Quit" + '\0' + "Cut_off";
+    ASSERT_EQ(at + bytes.size(), 0x10000u);
+    for (std::size_t k = 0; k < bytes.size(); ++k)
+        machine.memory().write8(data_seg, std::uint16_t(at + k), std::uint8_t(bytes[k]));
+    for (std::uint8_t k = 0; k < 3; ++k) machine.memory().write8(data_seg, k, std::uint8_t("X\0\0"[k]));
+    type({key::down, key::enter});
+    EXPECT_EQ(menu_at(at), 1);
+    EXPECT_EQ(screen_row(3).substr(2, 12), frame_line('|', "\x10" "Cut_offX\x11", '|'));
+
+    // 64 KB without a 00h: the one item never ends, so there is nothing to choose
+    SetUp();
+    machine.memory().fill(data_seg, 0, 0x10000, 'A');
+    const std::string before = screen();
+    EXPECT_EQ(menu_at(0), 0x00FF);
+    EXPECT_EQ(screen(), before);
+}
+
 TEST_F(WindowServices, RegistersOtherThanTheResultAreKept) {
     put_text({"Menu", "One"});
     type({key::enter});
