@@ -7,11 +7,12 @@
 namespace platform {
 namespace {
 
-// The codes put_char acts on instead of drawing them.
-bool acts_on_cursor(std::uint8_t code) {
-    return code == control::carriage_return || code == control::line_feed || code == control::backspace ||
-           code == control::bell;
-}
+// The codes put_char acts on instead of drawing them, as one bit each: put_text tests every byte.
+constexpr std::uint32_t cursor_codes = 1u << control::carriage_return | 1u << control::line_feed |
+                                       1u << control::backspace | 1u << control::bell;
+static_assert(control::carriage_return < 32 && control::line_feed < 32 && control::backspace < 32 &&
+              control::bell < 32);
+bool acts_on_cursor(std::uint8_t code) { return code < 32 && (cursor_codes >> code & 1) != 0; }
 }  // namespace
 
 void TextConsole::put_char(std::uint8_t code) {
@@ -40,18 +41,18 @@ void TextConsole::put_char(std::uint8_t code) {
 }
 
 void TextConsole::put_text(std::span<const std::uint8_t> text) {
-    while (!text.empty()) {
+    std::size_t k = 0;
+    while (k < text.size()) {
         // put_char leaves the cursor on the screen; the drawn characters that
         // then fit before the row's last cell (where the line feed comes) go
         // straight into the cells.
-        put_char(text.front());
-        text = text.subspan(1);
-        const std::size_t room = std::min<std::size_t>(text.size(), columns - 1 - cursor_.column);
+        put_char(text[k++]);
+        const std::size_t room = std::min<std::size_t>(text.size() - k, columns - 1 - cursor_.column);
+        std::uint8_t* const cells = &cells_[std::size_t(cursor_.row * columns + cursor_.column)];
         std::size_t drawn = 0;
-        while (drawn < room && !acts_on_cursor(text[drawn])) ++drawn;
-        std::copy_n(text.begin(), drawn, cells_.begin() + cursor_.row * columns + cursor_.column);
+        for (; drawn < room && !acts_on_cursor(text[k + drawn]); ++drawn) cells[drawn] = text[k + drawn];
         cursor_.column = std::uint8_t(cursor_.column + drawn);
-        text = text.subspan(drawn);
+        k += drawn;
     }
 }
 

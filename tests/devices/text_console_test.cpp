@@ -21,6 +21,13 @@ std::string row_text(const TextConsole& console, int row) {
     return text;
 }
 
+// Each byte value once, then again backwards: the control codes among all the others.
+std::string every_code() {
+    std::string text;
+    for (int code = 0; code < 256; ++code) text.push_back(char(code));
+    for (int code = 255; code >= 0; --code) text.push_back(char(code));
+    return text;
+}
 }  // namespace
 
 TEST(TextConsole, WritingColumn40MovesToTheNextLine) {
@@ -131,6 +138,7 @@ TEST(TextConsole, ARunOfTextActsAsItsCharactersOneByOne) {
         "ab\b\b\bc\x07" "d\re\n\n\n\n\n\n\n\n\nf",
         std::string(8 * 40 + 3, 'z') + "\b\r\x07",
         "",
+        every_code(),
     };
     const CursorPosition starts[] = {{0, 0}, {3, 38}, {7, 39}, {9, 50}};
     for (const std::string& text : cases) {
