@@ -1,5 +1,6 @@
 #include "runtime/strings/string_stack.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/dispatch/runtime.hpp"
@@ -61,11 +62,22 @@ void replace_top_string(Runtime& runtime, StringDescriptor descriptor) {
 void push_new_string(Runtime& runtime, std::span<const std::uint8_t> characters) {
     if (characters.size() > string_block::size_mask) runtime.raise(string_error::too_long);
     const std::uint16_t length = std::uint16_t(characters.size());
-    // Checked first, so that a full stack does not leave a body nobody owns.
-    sp_for_push(StackArea(runtime));
+    // Checked first, so that a full stack does not leave a body nobody owns;
+    // the allocation writes only in the string space, so the place stays the
+    // stack's next entry, as for replace_operands.
+    StackArea area(runtime);
+    const std::uint16_t sp = sp_for_push(area);
     const std::uint16_t offset = allocate_string(runtime, length);
-    push_allocated(runtime, length, offset);
-    runtime.memory().write_block(runtime.word(wa::string_seg), offset, characters);
+    area.set_word(wa::string_sp, sp);
+    area.set_entry(sp, StringDescriptor::temporary(length, offset));
+    // A body lies below the space's top, so only the end of memory can make it wrap.
+    platform::Memory& memory = runtime.memory();
+    const std::uint16_t segment = runtime.word(wa::string_seg);
+    if (std::uint8_t* const body = memory.contiguous_bytes(segment, offset, length)) [[likely]] {
+        std::copy(characters.begin(), characters.end(), body);
+    } else {
+        memory.write_block(segment, offset, characters);
+    }
 }
 
 void push_allocated(Runtime& runtime, std::uint16_t length, std::uint16_t offset) {

@@ -2,8 +2,10 @@
 // damaged bookkeeping; the error path's release of every temporary.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "allocator_model.hpp"
 #include "runtime/strings/string_stack.hpp"
 #include "string_program.hpp"
 
@@ -92,6 +94,37 @@ TEST(StringStack, TheStackApiForOtherSubsystems) {
         EXPECT_EQ(strings_test::string_depth(b), 0);
         EXPECT_EQ(b.memory().read16(b.word(wa::string_seg), 2), 0x10) << "and released";
     }), 0);
+}
+
+// A new string whose body crosses the end of memory wraps to address 0,
+// and lands where the same string lands in a space lower down.
+TEST(StringStack, NewStringsWrapAtTheEndOfMemoryAsTheyLieElsewhere) {
+    const std::uint16_t segments[] = {0x5000, 0xFFFE};  // at FFFE0h the first body starts 10 bytes before the end
+    const std::string text = "HELLO, WORLD";
+    std::vector<std::vector<std::uint8_t>> spaces;
+    for (const std::uint16_t segment : segments) {
+        StringProgram program;
+        runtime::Runtime& library = program.palmtop.library.runtime();
+        EXPECT_EQ(program.run([&](basic::Basic& b) {
+            auto& memory = b.memory();
+            const std::uint16_t own_segment = b.word(wa::string_seg), own_size = b.word(wa::string_space_size);
+            strings_test::write_empty_header(memory, segment, 0x800);
+            b.set_word(wa::string_seg, segment);
+            b.set_word(wa::string_space_size, 0x800);
+            runtime::push_new_string(library, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+            const runtime::StringDescriptor entry = runtime::string_entry(library);
+            EXPECT_EQ(entry.length_word, text.size());
+            // the header, the sentinel and the new block, up to its trailing tag
+            std::vector<std::uint8_t> space(0x10 + 6 + text.size() + 2);
+            memory.read_block(segment, 0, space);
+            spaces.push_back(space);
+            EXPECT_EQ(runtime::pop_string(library), std::vector<std::uint8_t>(text.begin(), text.end()));
+            b.set_word(wa::string_seg, own_segment);
+            b.set_word(wa::string_space_size, own_size);
+        }), 0);
+    }
+    ASSERT_EQ(spaces.size(), 2u);
+    EXPECT_EQ(spaces[0], spaces[1]);
 }
 
 // Characters are copied one after another from the first: a target that
