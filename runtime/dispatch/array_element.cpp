@@ -37,10 +37,13 @@ void array_element(Runtime& runtime) {
     const std::uint16_t return_cs = machine.pop16();
     machine.pop16();
     const std::uint16_t kept[] = {r.ax, r.bx, r.cx, r.di};
-    for (std::uint16_t k = 0; k < std::size(kept); ++k) runtime.set_word(std::uint16_t(saved_registers + 2 * k), kept[k]);
+    runtime.memory().write_words(runtime.data_seg(), saved_registers, kept[0], kept[1], kept[2], kept[3]);
 
     const std::uint16_t array = r.si;
     const auto field = [&](std::uint16_t offset) { return runtime.word(std::uint16_t(array + offset)); };
+    // The descriptor's fixed part up to the first upper bound, in one read.
+    static_assert(descriptor::upper_bound_1 == 8 && descriptor::element_size == 6 && descriptor::dimensions == 3);
+    const auto head = runtime.memory().read_words<5>(runtime.data_seg(), array);
     // 6. The frame comes back for the raise routine; unread subscripts stay.
     const auto fail = [&] {
         machine.push16(r.flags);
@@ -51,11 +54,11 @@ void array_element(Runtime& runtime) {
 
     // 2.
     const std::uint16_t first = machine.pop16();
-    if (std::int16_t(first) > std::int16_t(field(descriptor::upper_bound_1))) fail();
+    if (std::int16_t(first) > std::int16_t(head[4])) fail();
     std::uint16_t index = first;
 
     // 3.
-    const unsigned dimensions = runtime.byte(std::uint16_t(array + descriptor::dimensions));
+    const unsigned dimensions = head[1] >> 8;
     for (unsigned k = 2; k <= dimensions; ++k) {
         const std::uint16_t at = std::uint16_t(descriptor::further_dimensions + 4 * (k - 2));
         const std::uint16_t subscript = machine.pop16();
@@ -66,15 +69,15 @@ void array_element(Runtime& runtime) {
     }
 
     // 4.
-    const std::uint32_t offset = std::uint32_t(index) * field(descriptor::element_size);
+    const std::uint32_t offset = std::uint32_t(index) * head[3];
     if (offset > 0xFFFF) fail();
-    r.si = std::uint16_t(field(descriptor::element_0) + offset);
+    r.si = std::uint16_t(head[0] + offset);
 
-    // 5.
-    r.ax = runtime.word(saved_registers);
-    r.bx = runtime.word(saved_registers + 2);
-    r.cx = runtime.word(saved_registers + 4);
-    r.di = runtime.word(saved_registers + 6);
+    // 5. Nothing has written since they were saved: they come back as they went.
+    r.ax = kept[0];
+    r.bx = kept[1];
+    r.cx = kept[2];
+    r.di = kept[3];
     runtime.continue_at({return_ip, return_cs});
 }
 

@@ -78,6 +78,7 @@ TEST(ArrayElement, KeepsRegistersAndConsumesTheSubscripts) {
     const auto array = basic::double_array(definition, {5, 5});
     struct {
         std::uint16_t ax = 0, bx = 0, cx = 0, di = 0, sp_before = 0, sp_after = 0;
+        std::uint16_t waiting[4] = {};  // where they waited while the address was computed
     } seen;
     test_support::run_program(definition, [&](Basic& b) {
         auto& r = b.regs();
@@ -90,13 +91,16 @@ TEST(ArrayElement, KeepsRegistersAndConsumesTheSubscripts) {
         b.machine().push16(4);  // dimension 1 on top
         r.si = array.descriptor().offset;
         b.call(0x02);
-        seen = {r.ax, r.bx, r.cx, r.di, seen.sp_before, r.sp};
+        seen = {r.ax, r.bx, r.cx, r.di, seen.sp_before, r.sp, {}};
+        for (std::uint16_t k = 0; k < 4; ++k) seen.waiting[k] = b.word(std::uint16_t(wa::scratch + 2 * k));
     });
     EXPECT_EQ(seen.ax, 0x1111);
     EXPECT_EQ(seen.bx, 0x2222);
     EXPECT_EQ(seen.cx, 0x3333);
     EXPECT_EQ(seen.di, 0x4444);
     EXPECT_EQ(seen.sp_after, seen.sp_before);
+    const std::uint16_t waiting[] = {0x1111, 0x2222, 0x3333, 0x4444};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(seen.waiting[k], waiting[k]) << "word " << k << " of the scratch area";
 }
 
 TEST(ArrayElement, AnUntrappedSubscriptErrorReportsTheLine) {
