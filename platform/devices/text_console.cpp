@@ -1,6 +1,7 @@
 #include "platform/devices/text_console.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/control_characters.hpp"
 
@@ -13,6 +14,23 @@ constexpr std::uint32_t cursor_codes = 1u << control::carriage_return | 1u << co
 static_assert(control::carriage_return < 32 && control::line_feed < 32 && control::backspace < 32 &&
               control::bell < 32);
 bool acts_on_cursor(std::uint8_t code) { return code < 32 && (cursor_codes >> code & 1) != 0; }
+
+// The drawn characters at the start of `text`, at most `room`, copied into
+// `cells`: how many.  Eight at a time while none of the eight is below 20h,
+// then one by one.
+std::size_t copy_drawn(const std::uint8_t* text, std::size_t room, std::uint8_t* cells) {
+    constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+    std::size_t drawn = 0;
+    for (; drawn + 8 <= room; drawn += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, text + drawn, 8);
+        // nonzero exactly when some byte is below 20h
+        if (((eight - 0x20 * ones) & ~eight & highs) != 0) break;
+        std::memcpy(cells + drawn, &eight, 8);
+    }
+    for (; drawn < room && !acts_on_cursor(text[drawn]); ++drawn) cells[drawn] = text[drawn];
+    return drawn;
+}
 }  // namespace
 
 void TextConsole::put_char(std::uint8_t code) {
@@ -48,9 +66,8 @@ void TextConsole::put_text(std::span<const std::uint8_t> text) {
         // straight into the cells.
         put_char(text[k++]);
         const std::size_t room = std::min<std::size_t>(text.size() - k, columns - 1 - cursor_.column);
-        std::uint8_t* const cells = &cells_[std::size_t(cursor_.row * columns + cursor_.column)];
-        std::size_t drawn = 0;
-        for (; drawn < room && !acts_on_cursor(text[k + drawn]); ++drawn) cells[drawn] = text[k + drawn];
+        const std::size_t drawn =
+            copy_drawn(&text[k], room, &cells_[std::size_t(cursor_.row * columns + cursor_.column)]);
         cursor_.column = std::uint8_t(cursor_.column + drawn);
         k += drawn;
     }

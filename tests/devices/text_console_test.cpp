@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/devices/speaker.hpp"
 
@@ -132,7 +133,7 @@ TEST(TextConsole, ClearBlanksEveryCellAndHomesTheCursor) {
 
 // A run leaves the cells, the cursor and the bells its characters leave one by one.
 TEST(TextConsole, ARunOfTextActsAsItsCharactersOneByOne) {
-    const std::string cases[] = {
+    std::vector<std::string> cases = {
         std::string(39, 'a') + "bc",
         std::string(40, 'x') + "\r\n" + std::string(85, 'y'),
         "ab\b\b\bc\x07" "d\re\n\n\n\n\n\n\n\n\nf",
@@ -140,6 +141,14 @@ TEST(TextConsole, ARunOfTextActsAsItsCharactersOneByOne) {
         "",
         every_code(),
     };
+    // a code that acts, or one below 20h that is drawn, at each place of a run
+    for (const char code : {'\r', '\x01'}) {
+        for (std::size_t at = 0; at < 20; ++at) {
+            std::string text(30, 'q');
+            text[at] = code;
+            cases.push_back(text);
+        }
+    }
     const CursorPosition starts[] = {{0, 0}, {3, 38}, {7, 39}, {9, 50}};
     for (const std::string& text : cases) {
         for (const CursorPosition start : starts) {
