@@ -27,8 +27,7 @@ void find(Runtime& runtime, std::int16_t n) {
     const auto [a, b] = string_operands(runtime);
     // searched where the bodies lie, before the pops release them
     const std::uint16_t position = position_of(StringText(runtime, a).bytes(), StringText(runtime, b).bytes(), n);
-    pop_release(runtime);
-    pop_release(runtime);
+    pop_release_operands(runtime);
     runtime.set_word(work_area::instr_base, a.offset);
     runtime.regs().ax = position;
 }

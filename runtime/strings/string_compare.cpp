@@ -14,8 +14,7 @@ void string_compare(Runtime& runtime) {
     const StringText a(runtime, operands.left), b(runtime, operands.right);
     const auto order = std::lexicographical_compare_three_way(a.bytes().begin(), a.bytes().end(), b.bytes().begin(),
                                                               b.bytes().end());
-    pop_release(runtime);
-    pop_release(runtime);
+    pop_release_operands(runtime);
     runtime.regs().set_zero(order == 0);
     runtime.regs().set_carry(order < 0);
     runtime.return_with_flags();

@@ -84,10 +84,28 @@ void push_allocated(Runtime& runtime, std::uint16_t length, std::uint16_t offset
     push_string(runtime, StringDescriptor::temporary(length, offset));
 }
 
-void pop_release(Runtime& runtime) {
-    const StringDescriptor top = pop_string_entry(runtime);
-    if (!top.is_reference()) release_string(runtime, top.offset);
+namespace {
+// The top `count` entries popped and their temporaries released, each entry
+// popped before its body goes.  A release writes only in the string space,
+// so the entries below stay where the first look found them.  (A template:
+// one pop is the common case and keeps no loop.)
+template <std::uint16_t count>
+void pop_release_entries(Runtime& runtime) {
+    StackArea area(runtime);
+    const StackTop top = checked_top(area);
+    for (std::uint16_t k = 0; k < count; ++k) {
+        if (k == top.depth) raise_damaged(runtime);
+        const auto at = std::uint16_t(top.sp + k * descriptor_size);
+        const StringDescriptor entry = area.entry(at);
+        area.set_word(wa::string_sp, std::uint16_t(at + descriptor_size));
+        if (!entry.is_reference()) release_string(runtime, entry.offset);
+    }
 }
+}  // namespace
+
+void pop_release(Runtime& runtime) { pop_release_entries<1>(runtime); }
+
+void pop_release_operands(Runtime& runtime) { pop_release_entries<2>(runtime); }
 
 std::vector<std::uint8_t> pop_string(Runtime& runtime) {
     std::vector<std::uint8_t> bytes = string_bytes(runtime, string_entry(runtime));

@@ -85,6 +85,8 @@ void push_allocated(Runtime& runtime, std::uint16_t length, std::uint16_t offset
 // Pops the top entry and releases its body if it is a temporary.  The
 // released characters stay readable until the next allocation.
 void pop_release(Runtime& runtime);
+// pop_release twice: b$ and then a$ of a binary function.
+void pop_release_operands(Runtime& runtime);
 // The top entry's characters, then pop_release.
 std::vector<std::uint8_t> pop_string(Runtime& runtime);
 // Releases the top entry's body if it is a temporary and keeps the entry,

@@ -96,6 +96,82 @@ TEST(StringStack, TheStackApiForOtherSubsystems) {
     }), 0);
 }
 
+// Popping two entries at once leaves what two single pops leave: the same
+// entries gone, the same bodies released, the same error where one fails.
+TEST(StringStack, TwoPopsAtOnceAreTwoPopsInARow) {
+    struct Row {
+        const char* name;
+        bool first_is_variable, second_is_variable;
+        int pushed;          // entries on the stack
+        bool damage_second;  // the lower entry's body marked free already
+    };
+    const Row rows[] = {
+        {"two temporaries", false, false, 2, false},
+        {"a variable on top", true, false, 2, false},
+        {"a variable below", false, true, 2, false},
+        {"only one entry", false, false, 1, false},
+        {"the lower body already free", false, false, 2, true},
+        {"three entries, two popped", false, false, 3, false},
+    };
+    struct Outcome {
+        int error = 0;
+        std::vector<std::uint8_t> work_area, string_space;
+    };
+    for (const Row& row : rows) {
+        Outcome outcomes[2];
+        for (int at_once = 0; at_once < 2; ++at_once) {
+            StringProgram program;
+            const basic::StringVar var = basic::string_variable(program.definition);
+            const String hello = basic::string_constant(program.definition, "HELLO"),
+                         world = basic::string_constant(program.definition, "WORLD!");
+            runtime::Runtime& library = program.palmtop.library.runtime();
+            std::uint16_t data_seg = 0, string_seg = 0;
+            Outcome& outcome = outcomes[at_once];
+            const auto keep_memory = [&] {
+                auto& memory = program.palmtop.machine->memory();
+                outcome.work_area.resize(0x400);
+                memory.read_block(data_seg, 0, outcome.work_area);
+                outcome.string_space.resize(0x10000);
+                memory.read_block(string_seg, 0, outcome.string_space);
+            };
+            // Called from the program's body rather than a service, a failing
+            // pop leaves the program by its raise; the memory is kept there.
+            try {
+              outcome.error = program.run([&](basic::Basic& b) {
+                data_seg = b.regs().ds;
+                string_seg = b.word(wa::string_seg);
+                basic::let(b, var, String(world));
+                if (row.pushed > 2) hello.push(b);
+                (row.second_is_variable ? String(var) : world).push(b);
+                if (row.pushed > 1) (row.first_is_variable ? String(var) : hello).push(b);
+                if (row.damage_second) {
+                    const std::uint16_t body = b.word(std::uint16_t(b.word(wa::string_sp) + 4 + 2));
+                    b.memory().write16(string_seg, std::uint16_t(body - 6), 6);
+                }
+                try {
+                    if (at_once == 1) {
+                        runtime::pop_release_operands(library);
+                    } else {
+                        runtime::pop_release(library);
+                        runtime::pop_release(library);
+                    }
+                } catch (...) {
+                    keep_memory();
+                    outcome.error = -1;
+                    throw;
+                }
+                keep_memory();
+              });
+            } catch (...) {
+                EXPECT_EQ(outcome.error, -1) << row.name << ": only the pops fail";
+            }
+        }
+        EXPECT_EQ(outcomes[1].error, outcomes[0].error) << row.name;
+        EXPECT_TRUE(outcomes[1].work_area == outcomes[0].work_area) << row.name;
+        EXPECT_TRUE(outcomes[1].string_space == outcomes[0].string_space) << row.name;
+    }
+}
+
 // A new string whose body crosses the end of memory wraps to address 0,
 // and lands where the same string lands in a space lower down.
 TEST(StringStack, NewStringsWrapAtTheEndOfMemoryAsTheyLieElsewhere) {
