@@ -21,6 +21,19 @@ void call_video_bios(Runtime& runtime) {
     if (!runtime.machine().video_bios().call_in_place()) runtime.machine().call_interrupt(0x10);
 }
 
+// The host bytes of `count` characters at `text` when nothing wraps and the
+// frame the console output's INT leaves below the stack covers none of them:
+// that frame is written before DOS takes the characters, which lying there
+// would be read as they were before it.
+const std::uint8_t* readable_as_they_lie(Runtime& runtime, platform::FarPtr text, std::uint16_t count) {
+    const platform::Memory& memory = runtime.memory();
+    const std::uint8_t* const bytes = memory.contiguous_bytes(text.segment, text.offset, count);
+    const auto& r = runtime.regs();
+    const std::uint8_t* const frame = memory.contiguous_bytes(r.ss, std::uint16_t(r.sp - 6), 6);
+    if (!bytes || !frame || (frame + 6 > bytes && frame < bytes + count)) return nullptr;
+    return bytes;
+}
+
 void graphics_line_end(Runtime& runtime) {
     const std::uint8_t row = row_of(runtime.word(work_area::gfx_cursor));
     runtime.set_word(work_area::gfx_cursor, position(row == graphics_rows ? row : std::uint8_t(row + 1), 1));
@@ -57,7 +70,12 @@ void put_text(Runtime& runtime, platform::FarPtr text, std::uint16_t count) {
     count &= 0x7FFF;
     std::uint16_t k = 0;
     // In text mode with DOS taking the calls straight, no guest code runs
-    // between the bytes: they are read and written a run at a time.
+    // between the bytes: they go out where they lie, in one run.
+    if (count != 0 && !is_graphics(runtime)) {
+        const std::uint8_t* const bytes = readable_as_they_lie(runtime, text, count);
+        if (bytes && runtime.machine().dos().console_output_in_place(std::span(bytes, count))) return;
+    }
+    // Otherwise a copy a run at a time.
     std::array<std::uint8_t, 128> run;
     while (k < count && !is_graphics(runtime)) {
         const auto n = std::min<std::size_t>(count - k, run.size());

@@ -1,6 +1,7 @@
 // PRINT of strings on the text screen, through DOS console output, and the line trace.
 #include <gtest/gtest.h>
 
+#include "runtime/console/screen_output.hpp"
 #include "screen_program.hpp"
 #include "support/interrupt_hook.hpp"
 
@@ -111,4 +112,22 @@ TEST(TextPrint, HooksOnDosAndTheVideoBiosSeeEveryCallAndChangeNothingElse) {
     using test_support::register_words;
     EXPECT_EQ(register_words(direct.regs_after_print), register_words(hooked.regs_after_print));
     EXPECT_EQ(register_words(direct.regs), register_words(hooked.regs));
+}
+
+// The console call writes its frame below the stack before DOS takes the
+// characters: a text lying there is printed as it was, wherever it starts.
+TEST(TextPrint, TextWhereTheConsoleCallLeavesItsFrameIsPrintedAsItWas) {
+    for (const int from_sp : {-16, -9, -6, -3, -1, 0}) {
+        ScreenProgram program;
+        std::string printed;
+        program.run([&](basic::Basic& b) {
+            auto& m = b.machine();
+            basic::cls(b);
+            const auto at = std::uint16_t(m.regs().sp + from_sp);
+            for (std::uint16_t k = 0; k < 8; ++k) m.memory().write8(m.regs().ss, std::uint16_t(at + k), 'A' + k);
+            runtime::console::put_text(program.palmtop.library.runtime(), {at, m.regs().ss}, 8);
+            printed = program.row(1).substr(0, 8);
+        });
+        EXPECT_EQ(printed, "ABCDEFGH") << "text at SP" << from_sp;
+    }
 }
