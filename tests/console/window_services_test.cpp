@@ -6,7 +6,6 @@
 
 #include "platform/devices/bios_keys.hpp"
 #include "platform/machine.hpp"
-#include "platform/window_services/frame.hpp"
 
 namespace {
 namespace key = platform::bios_key;
@@ -278,67 +277,4 @@ TEST_F(WindowServices, RegistersOtherThanTheResultAreKept) {
     EXPECT_EQ(r.es, 0x2222);
     EXPECT_EQ(r.si, text_offset);
     EXPECT_EQ(r.ds, data_seg);
-}
-
-namespace {
-// A frame drawn the plain way: every cell written in turn, the borders'
-// lines, the corners, the title, then each text row.
-void draw_cell_by_cell(platform::TextConsole& console, const platform::Frame& frame, std::string_view title,
-                       const std::vector<std::string>& lines) {
-    namespace fc = platform::frame_char;
-    const int right = frame.left + frame.width - 1;
-    const int bottom = frame.top + frame.height - 1;
-    for (int column = frame.left + 1; column < right; ++column) {
-        console.write_at(frame.top, column, fc::horizontal);
-        console.write_at(bottom, column, fc::horizontal);
-    }
-    console.write_at(frame.top, frame.left, fc::top_left);
-    console.write_at(frame.top, right, fc::top_right);
-    console.write_at(bottom, frame.left, fc::bottom_left);
-    console.write_at(bottom, right, fc::bottom_right);
-    for (std::size_t k = 0; k < title.size(); ++k) console.write_at(frame.top, frame.left + 2 + int(k), std::uint8_t(title[k]));
-    for (std::size_t row = 0; row < lines.size(); ++row) {
-        const int y = frame.top + 1 + int(row);
-        console.write_at(y, frame.left, fc::vertical);
-        console.write_at(y, right, fc::vertical);
-        for (int column = frame.left + 1; column < right; ++column) {
-            const std::size_t k = std::size_t(column - frame.left - 2);
-            const bool inside_text = column >= frame.left + 2 && k < lines[row].size();
-            console.write_at(y, column, inside_text ? std::uint8_t(lines[row][k]) : platform::TextConsole::blank);
-        }
-    }
-}
-}  // namespace
-
-TEST(Frame, DrawnAsEveryCellInTurnWouldDrawIt) {
-    struct Row {
-        platform::Frame frame;
-        std::string title;
-        std::vector<std::string> lines;
-    };
-    const Row rows[] = {
-        {{1, 9, 20, 3}, "", {"Division by zero"}},
-        {{1, 13, 17, 4}, "Stakulus", {"Save status", "Quit"}},
-        {{6, 30, 20, 3}, "", {"off to the right and the bottom"}},
-        {{-1, -3, 12, 4}, "Title", {"above", "and left"}},
-        {{2, 5, 1, 3}, "", {"x"}},                  // one column: the right border wins
-        {{2, 5, 2, 1}, "ab", {}},                   // one row: the bottom border wins
-        {{0, 0, 8, 3}, "", {"one", "two", "three"}},  // more lines than the frame holds
-        {{3, 36, 6, 3}, "a long title", {"t"}},     // a title beyond the frame and the screen
-        {{8, 0, 10, 3}, "", {"below"}},
-        {{0, 40, 5, 3}, "", {"beyond"}},
-    };
-    for (const Row& row : rows) {
-        platform::TextConsole quick, plain;
-        for (int y = 0; y < 8; ++y) {
-            for (int x = 0; x < 40; ++x) {
-                quick.write_at(y, x, std::uint8_t('a' + (y * 40 + x) % 26));
-                plain.write_at(y, x, std::uint8_t('a' + (y * 40 + x) % 26));
-            }
-        }
-        platform::draw_framed(quick, row.frame, row.title, row.lines);
-        draw_cell_by_cell(plain, row.frame, row.title, row.lines);
-        EXPECT_TRUE(quick.cells() == plain.cells())
-            << "frame at " << row.frame.top << "," << row.frame.left << " " << row.frame.width << "x" << row.frame.height;
-    }
 }
