@@ -12,11 +12,12 @@ void string_concat(Runtime& runtime) {
     const std::uint32_t total = std::uint32_t(a.length()) + b.length();
     if (total > string_block::size_mask) runtime.raise(string_error::too_long);
 
-    const std::uint16_t body = allocate_string(runtime, std::uint16_t(total));
-    copy_characters(runtime, a.offset, body, a.length());
-    copy_characters(runtime, b.offset, std::uint16_t(body + a.length()), b.length());
+    StringSpace space = string_space(runtime);
+    const std::uint16_t body = allocate_string(runtime, space, std::uint16_t(total));
+    space.copy_characters(a.offset, body, a.length());
+    space.copy_characters(b.offset, std::uint16_t(body + a.length()), b.length());
 
-    replace_operands(runtime, 2, StringDescriptor::temporary(std::uint16_t(total), body));
+    replace_operands(runtime, space, 2, StringDescriptor::temporary(std::uint16_t(total), body));
 }
 
 }  // namespace runtime

@@ -52,6 +52,15 @@ public:
     // the only bytes a service may write through a descriptor.
     bool holds(std::uint16_t offset, std::uint16_t length) const;
 
+    // The host bytes of [offset, offset + count) when they wrap nowhere, else null.
+    std::uint8_t* host_bytes(std::uint16_t offset, std::uint16_t count) const {
+        return bytes_ && std::uint32_t(offset) + count <= 0x10000 ? bytes_ + offset : nullptr;
+    }
+    // Copies `count` characters inside the space one after another from the
+    // first, as the palmtop does: a target just above its source repeats the
+    // source's leading bytes, and a range at the segment's end wraps to its start.
+    void copy_characters(std::uint16_t from, std::uint16_t to, std::uint16_t count) const;
+
     // Offsets stay below 10000h for a write (each is checked against the top
     // first) and below `reach` for a read.
     std::uint16_t word(std::uint32_t offset) const {
@@ -97,10 +106,14 @@ private:
 // nearly every string service makes one or the other; the raise is out of
 // line, so that the checks in front stay small.)
 [[noreturn, gnu::cold, gnu::noinline]] void raise_string_error(Runtime& runtime, std::uint16_t error);
-inline std::uint16_t allocate_string(Runtime& runtime, std::uint16_t length) {
-    const Allocation allocation = string_space(runtime).allocate(length);
+inline std::uint16_t allocate_string(Runtime& runtime, StringSpace& space, std::uint16_t length) {
+    const Allocation allocation = space.allocate(length);
     if (allocation.error != 0) [[unlikely]] raise_string_error(runtime, allocation.error);
     return allocation.offset;
+}
+inline std::uint16_t allocate_string(Runtime& runtime, std::uint16_t length) {
+    StringSpace space = string_space(runtime);
+    return allocate_string(runtime, space, length);
 }
 inline void release_string(Runtime& runtime, std::uint16_t offset) {
     if (const std::uint16_t error = string_space(runtime).release(offset); error != 0) [[unlikely]]

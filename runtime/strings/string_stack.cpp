@@ -1,7 +1,6 @@
 #include "runtime/strings/string_stack.hpp"
 
 #include <algorithm>
-#include <cstring>
 
 #include "runtime/dispatch/runtime.hpp"
 #include "runtime/dispatch/work_area.hpp"
@@ -36,18 +35,7 @@ StringText::StringText(Runtime& runtime, StringDescriptor descriptor) {
 }
 
 void copy_characters(Runtime& runtime, std::uint16_t from, std::uint16_t to, std::uint16_t count) {
-    auto& memory = runtime.memory();
-    const std::uint16_t segment = runtime.word(wa::string_seg);
-    // Where nothing wraps and no byte is written before it is read, one move does what the loop does.
-    std::uint8_t* const target = memory.contiguous_bytes(segment, to, count);
-    const std::uint8_t* const source = memory.contiguous_bytes(segment, from, count);
-    if (target && source && (to <= from || to - from >= count)) {
-        std::memmove(target, source, count);
-        return;
-    }
-    const std::uint32_t base = platform::linear(segment, 0);
-    for (std::uint16_t k = 0; k < count; ++k)
-        memory.write8(base + std::uint16_t(to + k), memory.read8(base + std::uint16_t(from + k)));
+    string_space(runtime).copy_characters(from, to, count);
 }
 
 std::uint16_t string_depth(Runtime& runtime) { return checked_top(StackArea(runtime)).depth; }
@@ -119,11 +107,15 @@ void release_keep(Runtime& runtime) {
 }
 
 void replace_operands(Runtime& runtime, std::uint16_t operands, StringDescriptor result) {
+    StringSpace space = string_space(runtime);
+    replace_operands(runtime, space, operands, result);
+}
+
+void replace_operands(Runtime& runtime, StringSpace& space, std::uint16_t operands, StringDescriptor result) {
     StackArea area(runtime);
     const StackTop top = checked_top(area);
     if (top.depth < operands) raise_damaged(runtime);
     if (operands == 0) return;
-    StringSpace space = string_space(runtime);
     const auto release = [&](StringDescriptor operand) {
         if (operand.is_reference()) return;
         if (const std::uint16_t error = space.release(operand.offset); error != 0) raise_string_error(runtime, error);

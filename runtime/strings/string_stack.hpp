@@ -22,6 +22,8 @@
 
 namespace runtime {
 
+class StringSpace;
+
 struct StringDescriptor {
     std::uint16_t length_word = 0;  // bits 0-14 the length, bit 15 the reference flag
     std::uint16_t offset = 0;       // of the characters in the string space; 0 = no body
@@ -94,8 +96,10 @@ std::vector<std::uint8_t> pop_string(Runtime& runtime);
 void release_keep(Runtime& runtime);
 // A result in the place of its `operands` top entries: those above the
 // lowest popped and released, the lowest released (release_keep) and
-// overwritten with the result.
+// overwritten with the result.  A service that has the string space at hand
+// for its result's body passes it on.
 void replace_operands(Runtime& runtime, std::uint16_t operands, StringDescriptor result);
+void replace_operands(Runtime& runtime, StringSpace& space, std::uint16_t operands, StringDescriptor result);
 
 // The error path: every temporary released, the stack made empty.  Never
 // raises; answers the first release failure (0 when there was none).

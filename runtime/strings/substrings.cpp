@@ -30,10 +30,11 @@ struct Part {
 // The new body is another block than the operand's, which still stands on the stack.
 template <Conversion convert = unchanged>
 void replace_by_part(Runtime& runtime, StringDescriptor operand, Part part) {
-    const std::uint16_t body = allocate_string(runtime, part.count);
+    StringSpace space = string_space(runtime);
+    const std::uint16_t body = allocate_string(runtime, space, part.count);
     const auto from = std::uint16_t(operand.offset + part.from);
     if constexpr (convert == unchanged) {
-        copy_characters(runtime, from, body, part.count);
+        space.copy_characters(from, body, part.count);
     } else {
         platform::Memory& memory = runtime.memory();
         const std::uint16_t segment = runtime.word(work_area::string_seg);
@@ -48,7 +49,7 @@ void replace_by_part(Runtime& runtime, StringDescriptor operand, Part part) {
                 memory.write8(segment, std::uint16_t(body + k), convert(memory.read8(segment, std::uint16_t(from + k))));
         }
     }
-    replace_operands(runtime, 1, StringDescriptor::temporary(part.count, body));
+    replace_operands(runtime, space, 1, StringDescriptor::temporary(part.count, body));
 }
 
 // Characters from position p (from 1) to the end: none when p is beyond it.

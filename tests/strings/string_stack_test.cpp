@@ -173,7 +173,8 @@ TEST(StringStack, TwoPopsAtOnceAreTwoPopsInARow) {
 }
 
 // A new string whose body crosses the end of memory wraps to address 0,
-// and lands where the same string lands in a space lower down.
+// and lands where the same string lands in a space lower down; so do the
+// bodies a concatenation and RIGHT$ copy there.
 TEST(StringStack, NewStringsWrapAtTheEndOfMemoryAsTheyLieElsewhere) {
     const std::uint16_t segments[] = {0x5000, 0xFFFE};  // at FFFE0h the first body starts 10 bytes before the end
     const std::string text = "HELLO, WORLD";
@@ -181,20 +182,31 @@ TEST(StringStack, NewStringsWrapAtTheEndOfMemoryAsTheyLieElsewhere) {
     for (const std::uint16_t segment : segments) {
         StringProgram program;
         runtime::Runtime& library = program.palmtop.library.runtime();
+        const auto push = [&](const std::string& characters) {
+            runtime::push_new_string(library, {reinterpret_cast<const std::uint8_t*>(characters.data()), characters.size()});
+        };
+        const auto bytes = [](const std::string& characters) {
+            return std::vector<std::uint8_t>(characters.begin(), characters.end());
+        };
         EXPECT_EQ(program.run([&](basic::Basic& b) {
             auto& memory = b.memory();
             const std::uint16_t own_segment = b.word(wa::string_seg), own_size = b.word(wa::string_space_size);
             strings_test::write_empty_header(memory, segment, 0x800);
             b.set_word(wa::string_seg, segment);
             b.set_word(wa::string_space_size, 0x800);
-            runtime::push_new_string(library, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-            const runtime::StringDescriptor entry = runtime::string_entry(library);
-            EXPECT_EQ(entry.length_word, text.size());
-            // the header, the sentinel and the new block, up to its trailing tag
-            std::vector<std::uint8_t> space(0x10 + 6 + text.size() + 2);
+            push(text);
+            EXPECT_EQ(runtime::string_entry(library).length_word, text.size());
+            EXPECT_EQ(runtime::string_bytes(library, runtime::string_entry(library)), bytes(text));
+            push("!?");
+            b.call(0x0D);  // + "!?"
+            EXPECT_EQ(runtime::string_bytes(library, runtime::string_entry(library)), bytes(text + "!?"));
+            b.regs().ax = 9;
+            b.call(0x87);  // RIGHT$(, 9)
+            // the header, the sentinel and the blocks up to the top
+            std::vector<std::uint8_t> space(memory.read16(segment, 2));
             memory.read_block(segment, 0, space);
             spaces.push_back(space);
-            EXPECT_EQ(runtime::pop_string(library), std::vector<std::uint8_t>(text.begin(), text.end()));
+            EXPECT_EQ(runtime::pop_string(library), bytes(", WORLD!?"));
             b.set_word(wa::string_seg, own_segment);
             b.set_word(wa::string_space_size, own_size);
         }), 0);
