@@ -53,15 +53,17 @@ void assign_string(Runtime& runtime) {
     const std::uint16_t at = runtime.regs().si;
     const StringDescriptor previous = read_descriptor(runtime, at);
     StringDescriptor value = string_entry(runtime);
+    StringSpace space = string_space(runtime);
     if (value.is_reference()) {
         // Copied while the source is intact, so a$ = a$ copies before the old body goes.
-        const std::uint16_t copy = allocate_string(runtime, value.length());
-        copy_characters(runtime, value.offset, copy, value.length());
+        const std::uint16_t copy = allocate_string(runtime, space, value.length());
+        space.copy_characters(value.offset, copy, value.length());
         value = StringDescriptor::temporary(value.length(), copy);
     }
     pop_string_entry(runtime);
     write_descriptor(runtime, at, value);
-    if (!previous.is_reference()) release_string(runtime, previous.offset);
+    if (previous.is_reference()) return;
+    if (const std::uint16_t error = space.release(previous.offset); error != 0) raise_string_error(runtime, error);
 }
 
 }  // namespace runtime

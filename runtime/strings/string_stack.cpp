@@ -55,16 +55,15 @@ void push_new_string(Runtime& runtime, std::span<const std::uint8_t> characters)
     // stack's next entry, as for replace_operands.
     StackArea area(runtime);
     const std::uint16_t sp = sp_for_push(area);
-    const std::uint16_t offset = allocate_string(runtime, length);
+    StringSpace space = string_space(runtime);
+    const std::uint16_t offset = allocate_string(runtime, space, length);
     area.set_word(wa::string_sp, sp);
     area.set_entry(sp, StringDescriptor::temporary(length, offset));
     // A body lies below the space's top, so only the end of memory can make it wrap.
-    platform::Memory& memory = runtime.memory();
-    const std::uint16_t segment = runtime.word(wa::string_seg);
-    if (std::uint8_t* const body = memory.contiguous_bytes(segment, offset, length)) [[likely]] {
+    if (std::uint8_t* const body = space.host_bytes(offset, length)) [[likely]] {
         std::copy(characters.begin(), characters.end(), body);
     } else {
-        memory.write_block(segment, offset, characters);
+        runtime.memory().write_block(space.segment(), offset, characters);
     }
 }
 
