@@ -1,7 +1,5 @@
 #include "runtime/strings/string_space.hpp"
 
-#include <cstring>
-
 #include "runtime/dispatch/runtime.hpp"
 #include "runtime/dispatch/work_area.hpp"
 
@@ -17,14 +15,7 @@ bool StringSpace::holds(std::uint16_t offset, std::uint16_t length) const {
     return offset >= hdr::size + blk::data && std::uint32_t(offset) + length + 2 <= top();
 }
 
-void StringSpace::copy_characters(std::uint16_t from, std::uint16_t to, std::uint16_t count) const {
-    // Where nothing wraps and no byte is written before it is read, one move does what the loop does.
-    std::uint8_t* const target = host_bytes(to, count);
-    const std::uint8_t* const source = host_bytes(from, count);
-    if (target && source && (to <= from || to - from >= count)) {
-        std::memmove(target, source, count);
-        return;
-    }
+void StringSpace::copy_one_by_one(std::uint16_t from, std::uint16_t to, std::uint16_t count) const {
     for (std::uint16_t k = 0; k < count; ++k)
         memory_.write8(base_ + std::uint16_t(to + k), memory_.read8(base_ + std::uint16_t(from + k)));
 }

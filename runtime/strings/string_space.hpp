@@ -13,6 +13,7 @@
 // it decides a write, so damaged bookkeeping is error 242 (a double release
 // among it) and no write ever lands outside the blocks below the top.
 #include <cstdint>
+#include <cstring>
 
 #include "platform/memory.hpp"
 #include "runtime/dispatch/runtime.hpp"
@@ -59,7 +60,17 @@ public:
     // Copies `count` characters inside the space one after another from the
     // first, as the palmtop does: a target just above its source repeats the
     // source's leading bytes, and a range at the segment's end wraps to its start.
-    void copy_characters(std::uint16_t from, std::uint16_t to, std::uint16_t count) const;
+    // (The common case inline: every concatenation and substring copies.)
+    void copy_characters(std::uint16_t from, std::uint16_t to, std::uint16_t count) const {
+        // Where nothing wraps and no byte is written before it is read, one move does what the loop does.
+        std::uint8_t* const target = host_bytes(to, count);
+        const std::uint8_t* const source = host_bytes(from, count);
+        if (target && source && (to <= from || to - from >= count)) [[likely]] {
+            std::memmove(target, source, count);
+            return;
+        }
+        copy_one_by_one(from, to, count);
+    }
 
     // Offsets stay below 10000h for a write (each is checked against the top
     // first) and below `reach` for a read.
@@ -74,6 +85,8 @@ public:
     static constexpr std::uint32_t reach = 0x10000 + string_block::size_mask + 1 + string_block::overhead;
 
 private:
+    void copy_one_by_one(std::uint16_t from, std::uint16_t to, std::uint16_t count) const;
+
     template <typename Operation>
     auto on_blocks(Operation operation) const
         -> decltype(operation(string_blocks::Blocks(string_blocks::HostWords{}, 0))) {
