@@ -125,22 +125,9 @@ DosFiles::Outcome DosFiles::device_write(SystemFile& file, std::span<const std::
     return {};
 }
 
-DosFiles::Outcome DosFiles::write_file_handle(SystemFile* file) {
-    Registers& r = machine_.regs();
-    if (!file) return {dos_error::invalid_handle};
-    if (file->access == 0) return {dos_error::access_denied};
-    const std::span<std::uint8_t> data = transfer_buffer(r.cx);
-    machine_.memory().read_block(r.ds, r.dx, data);
-    if (!file->file) {
-        std::uint16_t written = 0;
-        const Outcome outcome = device_write(*file, data, written);
-        if (!outcome.error && !outcome.abort) r.ax = written;
-        return outcome;
-    }
-    return write_to_file(*file, data);
-}
-
-DosFiles::Outcome DosFiles::write_to_file(SystemFile& file, std::span<const std::uint8_t> data) {
+// (Inline in both its callers: the write made in place is most of them.)
+[[gnu::always_inline]] inline DosFiles::Outcome DosFiles::write_to_file(SystemFile& file,
+                                                                       std::span<const std::uint8_t> data) {
     Registers& r = machine_.regs();
     if (!data.empty() && zero_byte_writes_ > 0) {
         --zero_byte_writes_;
@@ -164,6 +151,21 @@ DosFiles::Outcome DosFiles::write_to_file(SystemFile& file, std::span<const std:
     file.position += std::uint32_t(written);
     r.ax = std::uint16_t(written);
     return {};
+}
+
+DosFiles::Outcome DosFiles::write_file_handle(SystemFile* file) {
+    Registers& r = machine_.regs();
+    if (!file) return {dos_error::invalid_handle};
+    if (file->access == 0) return {dos_error::access_denied};
+    const std::span<std::uint8_t> data = transfer_buffer(r.cx);
+    machine_.memory().read_block(r.ds, r.dx, data);
+    if (!file->file) {
+        std::uint16_t written = 0;
+        const Outcome outcome = device_write(*file, data, written);
+        if (!outcome.error && !outcome.abort) r.ax = written;
+        return outcome;
+    }
+    return write_to_file(*file, data);
 }
 
 bool DosFiles::write_in_place(std::uint16_t psp) {
