@@ -69,12 +69,25 @@ constexpr std::uint16_t access_refused = 75;
 class Channel {
 public:
     Channel(Runtime& runtime, std::uint16_t block);
+    Channel(platform::Memory& memory, std::uint16_t segment, std::uint16_t block)
+        : memory_(&memory),
+          segment_(segment),
+          block_(block),
+          header_(memory.contiguous_bytes(segment, block, channel_field::header_size)) {}
 
     std::uint16_t block() const { return block_; }
     std::uint16_t segment() const { return segment_; }
 
-    std::uint16_t word(std::uint16_t field) const { return memory_->read16(segment_, std::uint16_t(block_ + field)); }
+    // The header's fields are read and written in host bytes, unless the block
+    // wraps at its segment's end (every PRINT # item reads several of them).
+    std::uint16_t word(std::uint16_t field) const {
+        if (header_) [[likely]]
+            return platform::Memory::load16(header_ + field);
+        return memory_->read16(segment_, std::uint16_t(block_ + field));
+    }
     void set_word(std::uint16_t field, std::uint16_t value) {
+        if (header_) [[likely]]
+            return platform::Memory::store16(header_ + field, value);
         memory_->write16(segment_, std::uint16_t(block_ + field), value);
     }
     std::uint32_t dword(std::uint16_t field) const {
@@ -98,7 +111,11 @@ public:
     void set_size(std::uint32_t value) { set_dword(channel_field::size, value); }
     // After `count` bytes written at the end of a sequential file: the size
     // and the position move past them, the column is `column`.
-    void advance(std::uint16_t count, std::uint16_t column);
+    void advance(std::uint16_t count, std::uint16_t column) {
+        set_size(size() + count);
+        set_position(position() + count);
+        set_column(column);
+    }
 
     // The buffer (input bytes, or the record) from `index` on.
     platform::FarPtr buffer(std::uint16_t index = 0) const {
@@ -115,6 +132,7 @@ private:
     platform::Memory* memory_;
     std::uint16_t segment_;
     std::uint16_t block_;
+    std::uint8_t* header_;  // null where the header wraps
 };
 
 // The list walked from its head; nothing when no channel has that number.
