@@ -11,25 +11,6 @@ std::uint16_t list_segment(Runtime& runtime) { return runtime.word(work_area::st
 
 Channel::Channel(Runtime& runtime, std::uint16_t block) : Channel(runtime.memory(), list_segment(runtime), block) {}
 
-std::optional<Channel> find_channel(Runtime& runtime, std::uint16_t number) {
-    // Every channel service starts here: the segment is read once for the walk.
-    auto& memory = runtime.memory();
-    const std::uint16_t segment = list_segment(runtime);
-    std::uint16_t block = memory.read16(segment, string_space_header::channel_list);
-    for (unsigned steps = 0; block != 0 && steps < most_channels; ++steps) {
-        if (memory.read16(segment, std::uint16_t(block + channel_field::number)) == number)
-            return Channel(memory, segment, block);
-        block = memory.read16(segment, std::uint16_t(block + channel_field::next));
-    }
-    return std::nullopt;
-}
-
-Channel find_channel_or_fail(Runtime& runtime, std::uint16_t number) {
-    const auto channel = find_channel(runtime, number);
-    if (!channel) runtime.raise(file_error::not_open);
-    return *channel;
-}
-
 std::optional<Channel> first_channel(Runtime& runtime) {
     const std::uint16_t block = runtime.memory().read16(list_segment(runtime), string_space_header::channel_list);
     if (block == 0) return std::nullopt;

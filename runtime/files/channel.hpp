@@ -7,10 +7,8 @@
 #include <optional>
 
 #include "platform/memory.hpp"
-
-namespace runtime {
-class Runtime;
-}
+#include "runtime/dispatch/runtime.hpp"
+#include "runtime/dispatch/work_area.hpp"
 
 namespace runtime::files {
 
@@ -139,9 +137,24 @@ private:
 // A damaged list that loops is not walked forever: string space cannot hold more blocks than this.
 constexpr unsigned most_channels = 0x10000 / (channel_field::header_size + 8);
 
-std::optional<Channel> find_channel(Runtime& runtime, std::uint16_t number);
+// (Inline: every channel service starts here.)
+inline std::optional<Channel> find_channel(Runtime& runtime, std::uint16_t number) {
+    auto& memory = runtime.memory();
+    const std::uint16_t segment = runtime.word(work_area::string_seg);
+    std::uint16_t block = memory.read16(segment, string_space_header::channel_list);
+    for (unsigned steps = 0; block != 0 && steps < most_channels; ++steps) {
+        if (memory.read16(segment, std::uint16_t(block + channel_field::number)) == number)
+            return Channel(memory, segment, block);
+        block = memory.read16(segment, std::uint16_t(block + channel_field::next));
+    }
+    return std::nullopt;
+}
 // Error 52 when the channel is not open.
-Channel find_channel_or_fail(Runtime& runtime, std::uint16_t number);
+inline Channel find_channel_or_fail(Runtime& runtime, std::uint16_t number) {
+    const auto channel = find_channel(runtime, number);
+    if (!channel) [[unlikely]] runtime.raise(file_error::not_open);
+    return *channel;
+}
 // The channel at the list head, if any.
 std::optional<Channel> first_channel(Runtime& runtime);
 // A new block at the end of the list.
