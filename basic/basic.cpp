@@ -35,7 +35,10 @@ void define_label_entries(platform::Machine& machine) {
 }
 }  // namespace
 
-Basic::Basic(platform::Machine& machine) : machine_(machine), code_seg_(machine.regs().cs) {
+Basic::Basic(platform::Machine& machine)
+    : machine_(machine),
+      code_seg_(machine.regs().cs),
+      windows_(machine.memory().contiguous_bytes(code_seg_, 0, code_layout::call_windows_end)) {
     define_label_entries(machine);
 }
 
@@ -47,9 +50,9 @@ Basic::Basic(platform::Machine& machine) : machine_(machine), code_seg_(machine.
     constexpr std::uint16_t size = 3 + platform::host_escape_size;
     constexpr std::uint16_t int_62h = 0x62CD;
     constexpr auto hand_back = platform::host_escape(platform::rom_entry::stop);
-    if (window_ > code_layout::call_windows_end - size) return false;
-    std::uint8_t* const code = machine_.memory().contiguous_bytes(code_seg_, window_, size);
-    if (!code || std::memcmp(code, &int_62h, 2) != 0 || std::memcmp(code + 3, hand_back.data(), hand_back.size()) != 0)
+    if (!windows_ || window_ > code_layout::call_windows_end - size) return false;
+    std::uint8_t* const code = windows_ + window_;
+    if (std::memcmp(code, &int_62h, 2) != 0 || std::memcmp(code + 3, hand_back.data(), hand_back.size()) != 0)
         return false;
     code[2] = service;
     return true;

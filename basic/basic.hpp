@@ -88,6 +88,8 @@ private:
 
     platform::Machine& machine_;
     std::uint16_t code_seg_;
+    // The call windows' host bytes, where they wrap nowhere (else null).
+    std::uint8_t* const windows_;
     std::uint16_t window_ = code_layout::call_window;
 };
 

@@ -135,8 +135,11 @@ public:
         std::uint8_t* const frame = memory_->contiguous_bytes(regs_.ss, std::uint16_t(regs_.sp - 6), 6);
         if (!boundary_idle() || !frame) return false;
         // The frame first: the INT writes it before it reads the vector.
-        const std::uint16_t words[3] = {std::uint16_t(regs_.ip + 2), regs_.cs, regs_.flags};
-        std::memcpy(frame, words, sizeof words);
+        // (Word by word: a frame built on the host stack and copied at once
+        // would be read back wider than it was written.)
+        Memory::store16(frame, std::uint16_t(regs_.ip + 2));
+        Memory::store16(frame + 2, regs_.cs);
+        Memory::store16(frame + 4, regs_.flags);
         const FarPtr handler = vector(number);
         InPlaceTarget& target = in_place_target_;
         if (number != target.number || handler != target.vector || !target.escape ||

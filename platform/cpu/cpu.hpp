@@ -88,10 +88,15 @@ public:
     // (The host's services all return so: one wrap test, the wrapping frame out of line.)
     [[gnu::always_inline]] void iret() {
         std::uint16_t frame[3];
-        if (const std::uint8_t* bytes = memory_.contiguous_bytes(regs_.ss, regs_.sp, sizeof frame)) [[likely]]
-            std::memcpy(frame, bytes, sizeof frame);
-        else
+        // (Word by word, as the frame was most likely written a moment ago:
+        // a wider read of it would wait for those writes to settle.)
+        if (const std::uint8_t* bytes = memory_.contiguous_bytes(regs_.ss, regs_.sp, sizeof frame)) [[likely]] {
+            frame[0] = Memory::load16(bytes);
+            frame[1] = Memory::load16(bytes + 2);
+            frame[2] = Memory::load16(bytes + 4);
+        } else {
             read_wrapping_frame(frame);
+        }
         regs_.sp = std::uint16_t(regs_.sp + sizeof frame);
         jump_far(frame[1], frame[0]);
         popf(frame[2]);
