@@ -121,6 +121,10 @@ private:
     Outcome write_file_handle(SystemFile* file);  // the file of BX, or null
     // The write of `data` to a file (not a device) at its position, AX the bytes written.
     Outcome write_to_file(SystemFile& file, std::span<const std::uint8_t> data);
+    // Its last step, once the drive's checks have passed: the bytes on the
+    // file, its position past them, AX their count.  (Inline: the write made in
+    // place is this step alone.)
+    [[gnu::always_inline]] void put_on_file(SystemFile& file, std::span<const std::uint8_t> data);
     Outcome delete_file();
     Outcome seek();
     Outcome device_information();  // 44h 00h
