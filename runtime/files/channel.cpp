@@ -11,6 +11,12 @@ std::uint16_t list_segment(Runtime& runtime) { return runtime.word(work_area::st
 
 Channel::Channel(Runtime& runtime, std::uint16_t block) : Channel(runtime.memory(), list_segment(runtime), block) {}
 
+void Channel::advance_wrapping(std::uint16_t count, std::uint16_t column) {
+    set_size(size() + count);
+    set_position(position() + count);
+    set_column(column);
+}
+
 std::optional<Channel> first_channel(Runtime& runtime) {
     const std::uint16_t block = runtime.memory().read16(list_segment(runtime), string_space_header::channel_list);
     if (block == 0) return std::nullopt;

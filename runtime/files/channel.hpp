@@ -4,6 +4,7 @@
 // head is word 6 of the string-space header.  Channel is a view of a block
 // in emulated memory; it holds nothing of its own.
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "platform/memory.hpp"
@@ -109,10 +110,13 @@ public:
     void set_size(std::uint32_t value) { set_dword(channel_field::size, value); }
     // After `count` bytes written at the end of a sequential file: the size
     // and the position move past them, the column is `column`.
-    void advance(std::uint16_t count, std::uint16_t column) {
-        set_size(size() + count);
-        set_position(position() + count);
-        set_column(column);
+    // (Inline, in host bytes: every PRINT # item ends here.)
+    [[gnu::always_inline]] void advance(std::uint16_t count, std::uint16_t column) {
+        if (!header_) [[unlikely]]
+            return advance_wrapping(count, column);
+        add_to_dword(header_ + channel_field::size, count);
+        add_to_dword(header_ + channel_field::position, count);
+        platform::Memory::store16(header_ + channel_field::column, column);
     }
 
     // The buffer (input bytes, or the record) from `index` on.
@@ -127,6 +131,14 @@ public:
     }
 
 private:
+    static void add_to_dword(std::uint8_t* at, std::uint32_t count) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, at, 4);
+        value += count;
+        std::memcpy(at, &value, 4);
+    }
+    void advance_wrapping(std::uint16_t count, std::uint16_t column);
+
     platform::Memory* memory_;
     std::uint16_t segment_;
     std::uint16_t block_;
