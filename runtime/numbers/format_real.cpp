@@ -8,21 +8,16 @@ namespace runtime::numbers {
 
 namespace {
 
-// The longest number text: sign, 17 digits, point, five exponent characters
-// and the blank.
-constexpr std::size_t longest_text = 25;
-
-// Builds a number text in place, so that the string is made once, at its
-// final length.
+// Builds a number text in place, in the buffer it is answered in.
 class TextBuilder {
 public:
-    void put(char c) { text_[length_++] = c; }
+    void put(char c) { text_.chars[text_.length++] = c; }
     void put(const char* from, const char* to) {
-        length_ = std::size_t(std::copy(from, to, text_.data() + length_) - text_.data());
+        text_.length = std::size_t(std::copy(from, to, text_.chars.data() + text_.length) - text_.chars.data());
     }
     void put_zeros(int count) {
-        std::fill_n(text_.data() + length_, count, '0');
-        length_ += std::size_t(count);
+        std::fill_n(text_.chars.data() + text_.length, count, '0');
+        text_.length += std::size_t(count);
     }
     // Three digits, leading zeros kept: the exponent of the exponent form.
     void put_exponent_digits(int exponent) {
@@ -30,16 +25,15 @@ public:
         put(char('0' + exponent / 10 % 10));
         put(char('0' + exponent % 10));
     }
-    std::string text() const { return std::string(text_.data(), length_); }
+    const NumberText& text() const { return text_; }
 
 private:
-    std::array<char, longest_text> text_{};
-    std::size_t length_ = 0;
+    NumberText text_;
 };
 
 }  // namespace
 
-std::optional<std::string> format_real(Real x, int d) {
+std::optional<NumberText> format_real_text(Real x, int d) {
     const std::optional<DigitString> digits = real_to_digits(x, d);
     if (!digits) return std::nullopt;
 
@@ -81,6 +75,12 @@ std::optional<std::string> format_real(Real x, int d) {
     }
     text.put(' ');
     return text.text();
+}
+
+std::optional<std::string> format_real(Real x, int d) {
+    const std::optional<NumberText> text = format_real_text(x, d);
+    if (!text) return std::nullopt;
+    return std::string(text->view());
 }
 
 TextResult str_number(Real x, int d) {
