@@ -44,17 +44,16 @@ Basic::Basic(platform::Machine& machine)
 
 // Inline: every call without inline operands starts with it.
 [[gnu::always_inline]] inline bool Basic::call_in_place(std::uint8_t service) {
-    // A call without inline operands and its hand-back are seven bytes; when
-    // the window holds them from the call before, two compares and the
-    // service byte stand for four writes.
+    // A call without inline operands and its hand-back are seven bytes,
+    // written straight into the window's host bytes (most often over the
+    // same bytes of the call before).
     constexpr std::uint16_t size = 3 + platform::host_escape_size;
-    constexpr std::uint16_t int_62h = 0x62CD;
     constexpr auto hand_back = platform::host_escape(platform::rom_entry::stop);
     if (!windows_ || window_ > code_layout::call_windows_end - size) return false;
     std::uint8_t* const code = windows_ + window_;
-    if (std::memcmp(code, &int_62h, 2) != 0 || std::memcmp(code + 3, hand_back.data(), hand_back.size()) != 0)
-        return false;
+    platform::Memory::store16(code, 0x62CD);  // int 62h
     code[2] = service;
+    std::memcpy(code + 3, hand_back.data(), hand_back.size());
     return true;
 }
 

@@ -78,8 +78,9 @@ private:
     Label label_behind() const { return {std::uint16_t(machine_.regs().ip - platform::host_escape_size)}; }
     // Fails when `code_size` bytes and the hand-back do not fit in the call windows.
     void reserve_window(std::size_t code_size) const;
-    // Whether the window already holds a call without inline operands and its
-    // hand-back; then its service byte is made `service`.
+    // Writes a call of `service` without inline operands and its hand-back
+    // into the window's host bytes; false, writing nothing, where the
+    // windows wrap (at the end of memory).
     bool call_in_place(std::uint8_t service);
     // Writes the call and its hand-back into the window.
     [[gnu::noinline]] void place_call(std::uint8_t service, std::span<const std::uint8_t> inline_operands);
