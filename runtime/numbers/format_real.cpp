@@ -19,6 +19,12 @@ public:
         std::fill_n(text_.chars.data() + text_.length, count, '0');
         text_.length += std::size_t(count);
     }
+    // The `count` digits of `value`, most significant first.
+    void put_digits_of(std::uint64_t value, int count) {
+        for (int place = count - 1; place >= 0; --place, value /= 10)
+            text_.chars[text_.length + std::size_t(place)] = char('0' + value % 10);
+        text_.length += std::size_t(count);
+    }
     // Three digits, leading zeros kept: the exponent of the exponent form.
     void put_exponent_digits(int exponent) {
         put(char('0' + exponent / 100));
@@ -31,10 +37,8 @@ private:
     NumberText text_;
 };
 
-}  // namespace
-
-std::optional<NumberText> format_real_text(Real x, int d) {
-    const std::optional<DigitString> digits = real_to_digits(x, d);
+// The text of d digits as real_to_digits gives them (nothing for none).
+std::optional<NumberText> text_of_digits(const std::optional<DigitString>& digits, int d) {
     if (!digits) return std::nullopt;
 
     int n = digits->count;
@@ -75,6 +79,28 @@ std::optional<NumberText> format_real_text(Real x, int d) {
     }
     text.put(' ');
     return text.text();
+}
+
+// A shortcut integer's text: its sign, its own digits and the blank, which is
+// what its digit string gives (its zeros are trimmed, and put back as the
+// zeros before the units, in fixed form since it has at most d digits).
+NumberText integer_text(Real x, ShortcutInteger integer) {
+    TextBuilder text;
+    text.put(x.negative() ? '-' : ' ');
+    text.put_digits_of(integer.magnitude, integer.digits);
+    text.put(' ');
+    return text.text();
+}
+
+}  // namespace
+
+std::optional<NumberText> format_real_text(Real x, int d) {
+    if (const auto integer = shortcut_integer(x, d)) return integer_text(x, *integer);
+    return text_of_digits(real_to_digits_scaled(x, d), d);
+}
+
+std::optional<NumberText> format_real_text_scaled(Real x, int d) {
+    return text_of_digits(real_to_digits_scaled(x, d), d);
 }
 
 std::optional<std::string> format_real(Real x, int d) {

@@ -30,6 +30,10 @@ struct NumberText {
     std::string_view view() const { return {chars.data(), length}; }
 };
 std::optional<NumberText> format_real_text(Real x, int d);
+// The same with every number's digits taken through the scaling steps;
+// format_real_text gives the same faster for small integers, and this is
+// what it is checked against.
+std::optional<NumberText> format_real_text_scaled(Real x, int d);
 
 // STR$ with d digits (service 88h asks for 7, 89h for AX): the number text
 // without its trailing blank; error 5 for d outside 1..16, error 6 for an
