@@ -127,9 +127,10 @@ public:
     // The INT `number` at CS:IP, placed by host code, taken in one step with
     // the routine its vector leads to, where that routine has an in-place
     // form (the library's dispatcher has) and the boundary has nothing to do
-    // even with IF set: true with the INT, the routine and an IRET behind it
-    // done as they would be executed, CS:IP wherever they lead; false when
-    // the INT must be executed, having written at most the frame it writes.
+    // even with IF set: true with the INT and the routine done as they would
+    // be executed, CS:IP wherever the routine left it (the IRET it returns
+    // by, included); false when the INT must be executed, having written at
+    // most the frame it writes.
     [[gnu::always_inline]] bool run_int_in_place(std::uint8_t number) {
         // (A frame that wraps is left to the INT.)
         std::uint8_t* const frame = memory_->contiguous_bytes(regs_.ss, std::uint16_t(regs_.sp - 6), 6);
@@ -146,9 +147,7 @@ public:
             std::memcmp(target.escape, &target.escape_bytes, host_escape_size) != 0) [[unlikely]] {
             if (!find_in_place_target(number, handler)) return false;
         }
-        if (!host_entries_.take_interrupt_in_place(target.id, *this, handler, frame)) return false;
-        iret_behind_escape(handler);
-        return true;
+        return host_entries_.take_interrupt_in_place(target.id, *this, handler, frame);
     }
     // Host code calling guest code: CS:IP are kept, the other registers are results.
     void call_interrupt(std::uint8_t number);

@@ -37,10 +37,7 @@ void Cpu::load_segment(unsigned n, std::uint16_t value) {
     raise_attention(attention::shadow);
 }
 
-void Cpu::read_wrapping_frame(std::uint16_t (&frame)[3]) const {
-    const auto words = memory_.read_words<3>(regs_.ss, regs_.sp);
-    std::copy(words.begin(), words.end(), frame);
-}
+std::array<std::uint16_t, 3> Cpu::wrapping_frame() const { return memory_.read_words<3>(regs_.ss, regs_.sp); }
 
 std::uint64_t Cpu::with_prefetched_bytes(std::uint64_t window) const {
     const std::uint32_t at = (linear(regs_.cs, regs_.ip) - queue_base_) & address_mask;

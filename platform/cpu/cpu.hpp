@@ -87,17 +87,13 @@ public:
     // IRET: IP, CS and FLAGS popped.
     // (The host's services all return so: one wrap test, the wrapping frame out of line.)
     [[gnu::always_inline]] void iret() {
-        std::uint16_t frame[3];
         // (Word by word, as the frame was most likely written a moment ago:
         // a wider read of it would wait for those writes to settle.)
-        if (const std::uint8_t* bytes = memory_.contiguous_bytes(regs_.ss, regs_.sp, sizeof frame)) [[likely]] {
-            frame[0] = Memory::load16(bytes);
-            frame[1] = Memory::load16(bytes + 2);
-            frame[2] = Memory::load16(bytes + 4);
-        } else {
-            read_wrapping_frame(frame);
-        }
-        regs_.sp = std::uint16_t(regs_.sp + sizeof frame);
+        const std::uint8_t* bytes = memory_.contiguous_bytes(regs_.ss, regs_.sp, 6);
+        const std::array<std::uint16_t, 3> frame =
+            bytes ? std::array{Memory::load16(bytes), Memory::load16(bytes + 2), Memory::load16(bytes + 4)}
+                  : wrapping_frame();
+        regs_.sp = std::uint16_t(regs_.sp + 6);
         jump_far(frame[1], frame[0]);
         popf(frame[2]);
     }
@@ -307,7 +303,8 @@ private:
         flags_changed();
     }
     void divide_error() { interrupt(0); }
-    [[gnu::cold]] void read_wrapping_frame(std::uint16_t (&frame)[3]) const;
+    // IRET's frame where it wraps (at the segment's end or at 1 MiB).
+    [[gnu::cold]] std::array<std::uint16_t, 3> wrapping_frame() const;
 
     void group2(const Operand& op, bool word, unsigned count);
     void group3(const Operand& op, bool word, const Prefixes& prefixes, std::uint64_t window);
