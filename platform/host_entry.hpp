@@ -66,16 +66,6 @@ public:
         }
         undefined(nullptr, machine, id);
     }
-    bool take_interrupt_in_place(HostEntryId id, Machine& machine, FarPtr handler, std::uint8_t* frame) const {
-        if (id >= host_entry_range::end) return false;
-        const Callable& entry = callable_[id];
-        return entry.in_place && entry.in_place(entry.context, machine, handler, frame);
-    }
-
-private:
-    [[noreturn]] static void undefined(void* context, Machine& machine, HostEntryId id);
-    // Runs a HostRoutine: the context is the routine.
-    static void run_routine(void* routine, Machine& machine, HostEntryId id);
 
     // What a call needs: one flat table over every id, so that a call is one
     // indexed load.  The names and routines stay apart, so that the entries
@@ -85,6 +75,19 @@ private:
         void* context = nullptr;
         InterruptInPlace in_place = nullptr;
     };
+    // Where entry `id` is kept, for a caller that holds on to it between
+    // calls (the place stays while the entry is defined again); null for an
+    // id out of range.
+    const Callable* entry(HostEntryId id) const { return id < host_entry_range::end ? &callable_[id] : nullptr; }
+    static bool take_interrupt_in_place(const Callable& entry, Machine& machine, FarPtr handler, std::uint8_t* frame) {
+        return entry.in_place && entry.in_place(entry.context, machine, handler, frame);
+    }
+
+private:
+    [[noreturn]] static void undefined(void* context, Machine& machine, HostEntryId id);
+    // Runs a HostRoutine: the context is the routine.
+    static void run_routine(void* routine, Machine& machine, HostEntryId id);
+
     // The ids are few and clustered: blocks of 256 names and routines are made as ids in them are defined.
     static constexpr std::size_t block_size = 256;
     struct Block {

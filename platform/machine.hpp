@@ -147,7 +147,7 @@ public:
             std::memcmp(target.escape, &target.escape_bytes, host_escape_size) != 0) [[unlikely]] {
             if (!find_in_place_target(number, handler)) return false;
         }
-        return host_entries_.take_interrupt_in_place(target.id, *this, handler, frame);
+        return HostEntries::take_interrupt_in_place(*target.entry, *this, handler, frame);
     }
     // Host code calling guest code: CS:IP are kept, the other registers are results.
     void call_interrupt(std::uint8_t number);
@@ -341,7 +341,7 @@ private:
         FarPtr vector;
         const std::uint8_t* escape = nullptr;  // the escape's host bytes; null: no escape there
         std::uint32_t escape_bytes = 0;         // what they held
-        HostEntryId id = 0;
+        const HostEntries::Callable* entry = nullptr;  // the escape's entry, where there is an escape
     };
     InPlaceTarget in_place_target_;
     // Looks at the code `vector` leads to; false when it is no escape (or wraps).

@@ -49,15 +49,13 @@ void Machine::run_from_int_instruction(std::uint8_t number) {
 
 bool Machine::find_in_place_target(std::uint8_t number, FarPtr vector) {
     InPlaceTarget& target = in_place_target_;
-    target = {number, vector, memory_->contiguous_bytes(vector.segment, vector.offset, host_escape_size), 0, 0};
+    target = {number, vector, memory_->contiguous_bytes(vector.segment, vector.offset, host_escape_size), 0, nullptr};
     if (!target.escape) return false;
     std::memcpy(&target.escape_bytes, target.escape, host_escape_size);
-    if (Memory::load16(target.escape) != host_escape_word) {
-        target.escape = nullptr;
-        return false;
-    }
-    target.id = Memory::load16(target.escape + 2);
-    return true;
+    if (Memory::load16(target.escape) == host_escape_word)
+        target.entry = host_entries_.entry(Memory::load16(target.escape + 2));
+    if (!target.entry) target.escape = nullptr;
+    return target.entry != nullptr;
 }
 
 void Machine::call_interrupt(std::uint8_t number) {

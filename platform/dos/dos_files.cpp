@@ -19,7 +19,7 @@ std::uint8_t drive_number(char drive) { return std::uint8_t(drive - 'A'); }
 }  // namespace
 
 DosFiles::DosFiles(Machine& machine, std::filesystem::path drive_c_root)
-    : machine_(machine), drive_c_(std::move(drive_c_root)), drive_a_(machine.card_slot()) {
+    : machine_(machine), memory_(machine.memory()), drive_c_(std::move(drive_c_root)), drive_a_(machine.card_slot()) {
     const DeviceName standard[standard_files] = {DeviceName::console, DeviceName::null, DeviceName::printer};
     for (std::size_t k = 0; k < standard_files; ++k) {
         system_files_[k].device = standard[k];
@@ -55,14 +55,6 @@ DosFiles::Outcome DosFiles::call(std::uint8_t function, std::uint16_t psp) {
     }
     machine_.card_slot().sync_window();
     return outcome;
-}
-
-void DosFiles::begin_call(SystemFile* written) {
-    // Writes through a handle may wait in a buffer while more writes to it
-    // follow; anything else sees them done (so one buffer waits at a time,
-    // and only the file the call before wrote can hold it).
-    if (last_written_ && last_written_ != written && last_written_->file) last_written_->file->flush();
-    last_written_ = written;
 }
 
 void DosFiles::give_standard_handles(std::uint16_t psp) {
@@ -155,10 +147,6 @@ std::optional<std::uint8_t> DosFiles::critical_condition(const Request& request)
     return std::nullopt;
 }
 
-bool DosFiles::critical_error_injected(char drive) const {
-    return !injected_critical_.empty() && injected_critical_.contains(drive);
-}
-
 DosFiles::Answer DosFiles::raise_critical_error(std::uint8_t code, std::uint8_t drive_number, bool writing,
                                                 bool device, bool ignore_allowed) {
     constexpr std::uint8_t data_area = 0x06, fail_allowed = 0x08, retry_allowed = 0x10, ignore_ok = 0x20;
@@ -209,9 +197,8 @@ std::span<std::uint8_t> DosFiles::transfer_buffer(std::uint16_t count) {
     return std::span(transfer_).first(count);
 }
 
-std::span<const std::uint8_t> DosFiles::caller_bytes(std::uint16_t segment, std::uint16_t offset,
-                                                     std::uint16_t count) {
-    if (const std::uint8_t* at = machine_.memory().contiguous_bytes(segment, offset, count)) return {at, count};
+std::span<const std::uint8_t> DosFiles::copied_caller_bytes(std::uint16_t segment, std::uint16_t offset,
+                                                            std::uint16_t count) {
     const std::span<std::uint8_t> copy = transfer_buffer(count);
     machine_.memory().read_block(segment, offset, copy);
     return copy;
@@ -236,13 +223,6 @@ std::uint16_t DosFiles::open_handle(SystemFile entry) {
     system_files_[index] = std::move(entry);
     machine_.memory().write8(psp_, std::uint16_t(handle_table + handle), std::uint8_t(index));
     return handle;
-}
-
-DosFiles::SystemFile* DosFiles::file_of(std::uint16_t handle) {
-    if (handle >= handles_per_process) return nullptr;
-    const std::uint8_t index = machine_.memory().read8(psp_, std::uint16_t(handle_table + handle));
-    if (index >= system_files_.size() || system_files_[index].references == 0) return nullptr;
-    return &system_files_[index];
 }
 
 void DosFiles::release_handle(std::uint16_t handle) {

@@ -99,8 +99,15 @@ private:
     };
 
     // What every call does first: the buffered writes of another file than
-    // `written` (the file a write goes to, else null) are made.
-    void begin_call(SystemFile* written);
+    // `written` (the file a write goes to, else null) are made.  (Inline: every
+    // write made in place begins so.)
+    void begin_call(SystemFile* written) {
+        // Writes through a handle may wait in a buffer while more writes to it
+        // follow; anything else sees them done (so one buffer waits at a time,
+        // and only the file the call before wrote can hold it).
+        if (last_written_ && last_written_ != written && last_written_->file) last_written_->file->flush();
+        last_written_ = written;
+    }
 
     // 39h..56h, one member per function.
     Outcome set_transfer_area();
@@ -114,6 +121,10 @@ private:
     Outcome write_file_handle(SystemFile* file);  // the file of BX, or null
     // The write of `data` to a file (not a device) at its position, AX the bytes written.
     Outcome write_to_file(SystemFile& file, std::span<const std::uint8_t> data);
+    // Its last step, once the drive's checks have passed: the bytes on the
+    // file, its position past them, AX their count.  (Inline: the write made in
+    // place is this step alone.)
+    [[gnu::always_inline]] void put_on_file(SystemFile& file, std::span<const std::uint8_t> data);
     Outcome delete_file();
     Outcome seek();
     Outcome device_information();  // 44h 00h
@@ -139,10 +150,15 @@ private:
     // Runs `operation` (answering a DOS error code) once the drive's critical-error checks
     // pass, retrying as the handler asks.  An ignored error leaves the operation undone and
     // reports success with `ignored` set.
+    // (Inline up to its loop: a write made in place goes straight on.)
     template <class Operation>
-    Outcome guarded(const Request& request, Operation&& operation, bool* ignored = nullptr) {
+    [[gnu::always_inline]] Outcome guarded(const Request& request, Operation&& operation, bool* ignored = nullptr) {
         // Drive C: has no condition of its own; only an injected fault stops it.
-        if (request.drive == 'C' && injected_critical_.empty()) return {operation(), false};
+        if (request.drive == 'C' && injected_critical_.empty()) [[likely]] return {operation(), false};
+        return guarded_by_checks(request, operation, ignored);
+    }
+    template <class Operation>
+    [[gnu::noinline]] Outcome guarded_by_checks(const Request& request, Operation& operation, bool* ignored) {
         for (;;) {
             const auto code = critical_condition(request);
             if (!code) return {operation(), false};
@@ -150,7 +166,9 @@ private:
         }
     }
     std::optional<std::uint8_t> critical_condition(const Request& request);
-    bool critical_error_injected(char drive) const;
+    bool critical_error_injected(char drive) const {
+        return !injected_critical_.empty() && injected_critical_.contains(drive);
+    }
     // Interrupt 24h for a request; nothing when the handler asks for a retry.
     std::optional<Outcome> answer_critical_error(const Request& request, std::uint8_t code, bool* ignored);
     Answer raise_critical_error(std::uint8_t code, std::uint8_t drive_number, bool writing, bool device,
@@ -161,19 +179,31 @@ private:
     // The caller's `count` bytes at segment:offset where nothing can change
     // them before they are used: in emulated memory itself where they wrap
     // nowhere, else copied into the transfer buffer.
-    std::span<const std::uint8_t> caller_bytes(std::uint16_t segment, std::uint16_t offset, std::uint16_t count);
+    std::span<const std::uint8_t> caller_bytes(std::uint16_t segment, std::uint16_t offset, std::uint16_t count) {
+        if (const std::uint8_t* at = memory_.contiguous_bytes(segment, offset, count)) [[likely]]
+            return {at, count};
+        return copied_caller_bytes(segment, offset, count);
+    }
+    std::span<const std::uint8_t> copied_caller_bytes(std::uint16_t segment, std::uint16_t offset, std::uint16_t count);
 
     // Handles.
     std::optional<std::uint16_t> free_handle() const;
     std::optional<std::size_t> free_system_file() const;
     std::uint16_t open_handle(SystemFile entry);  // a free handle and system file must exist
-    SystemFile* file_of(std::uint16_t handle);
+    // (Inline: every write made in place looks its handle up.)
+    SystemFile* file_of(std::uint16_t handle) {
+        if (handle >= handles_per_process) return nullptr;
+        const std::uint8_t index = memory_.read8(psp_, std::uint16_t(handle_table + handle));
+        if (index >= system_files_.size() || system_files_[index].references == 0) return nullptr;
+        return &system_files_[index];
+    }
     void release_handle(std::uint16_t handle);
 
     FarPtr transfer_area() const;
     void fill_transfer_area(const Search& search, std::uint16_t next_index);
 
     Machine& machine_;
+    Memory& memory_;  // the machine's
     std::uint16_t psp_ = 0;
     Registers entry_;  // the caller's registers at int 21h
     HostFolderDrive drive_c_;

@@ -125,6 +125,40 @@ DosFiles::Outcome DosFiles::device_write(SystemFile& file, std::span<const std::
     return {};
 }
 
+inline void DosFiles::put_on_file(SystemFile& file, std::span<const std::uint8_t> data) {
+    const std::size_t written = file.file->write(file.position, data);
+    file.written = true;
+    file.position += std::uint32_t(written);
+    machine_.regs().ax = std::uint16_t(written);
+}
+
+DosFiles::Outcome DosFiles::write_to_file(SystemFile& file, std::span<const std::uint8_t> data) {
+    Registers& r = machine_.regs();
+    if (!data.empty() && zero_byte_writes_ > 0) {
+        --zero_byte_writes_;
+        r.ax = 0;
+        return {};
+    }
+    bool ignored = false;
+    const Outcome outcome = guarded(
+        {file.drive, true, true},
+        [&] {
+            if (!data.empty()) {
+                put_on_file(file, data);
+                return std::uint16_t(0);
+            }
+            // Writing nothing cuts or grows the file to the current position; a
+            // file that cannot grow there is a failure, not a write of nothing.
+            if (!file.file->resize(file.position)) return dos_error::access_denied;
+            file.written = true;
+            r.ax = 0;
+            return std::uint16_t(0);
+        },
+        &ignored);
+    if (ignored) r.ax = 0;
+    return outcome;
+}
+
 DosFiles::Outcome DosFiles::write_file_handle(SystemFile* file) {
     Registers& r = machine_.regs();
     if (!file) return {dos_error::invalid_handle};
@@ -140,32 +174,6 @@ DosFiles::Outcome DosFiles::write_file_handle(SystemFile* file) {
     return write_to_file(*file, data);
 }
 
-DosFiles::Outcome DosFiles::write_to_file(SystemFile& file, std::span<const std::uint8_t> data) {
-    Registers& r = machine_.regs();
-    if (!data.empty() && zero_byte_writes_ > 0) {
-        --zero_byte_writes_;
-        r.ax = 0;
-        return {};
-    }
-    std::size_t written = 0;
-    bool ignored = false;
-    const Outcome outcome = guarded(
-        {file.drive, true, true},
-        [&] {
-            // Writing nothing cuts or grows the file to the current position; a
-            // file that cannot grow there is a failure, not a write of nothing.
-            if (data.empty()) return file.file->resize(file.position) ? std::uint16_t(0) : dos_error::access_denied;
-            written = file.file->write(file.position, data);
-            return std::uint16_t(0);
-        },
-        &ignored);
-    if (outcome.error || outcome.abort) return outcome;
-    if (!ignored) file.written = true;
-    file.position += std::uint32_t(written);
-    r.ax = std::uint16_t(written);
-    return {};
-}
-
 bool DosFiles::write_in_place(std::uint16_t psp) {
     Registers& r = machine_.regs();
     if (r.ah() != 0x40) return false;
@@ -178,14 +186,24 @@ bool DosFiles::write_in_place(std::uint16_t psp) {
     // caller's registers kept for a critical-error handler, the handle looked
     // up again, and the bytes copied before they go to the host.
     begin_call(file);
-    const Outcome outcome =
-        file->access == 0 ? Outcome{dos_error::access_denied} : write_to_file(*file, caller_bytes(r.ds, r.dx, r.cx));
+    // Bytes to a file that takes them, with no fault waiting: drive C's checks
+    // pass at once, and the bytes go on the file as write_to_file puts them.
+    Outcome outcome;
+    if (file->access != 0 && r.cx != 0 && zero_byte_writes_ == 0) [[likely]]
+        put_on_file(*file, caller_bytes(r.ds, r.dx, r.cx));
+    else
+        outcome = file->access == 0 ? Outcome{dos_error::access_denied} : write_to_file(*file, caller_bytes(r.ds, r.dx, r.cx));
     machine_.card_slot().sync_window();
     // DOS answers in the carry of the FLAGS its IRET pops, which stay in the frame below the stack.
-    const auto frame_flags = std::uint16_t(r.sp - 2);
-    const std::uint16_t pushed = machine_.memory().read16(r.ss, frame_flags);
     const bool carry = outcome.error != 0;
-    machine_.memory().write16(r.ss, frame_flags, carry ? pushed | flag::carry : pushed & ~flag::carry);
+    const auto frame_flags = std::uint16_t(r.sp - 2);
+    if (std::uint8_t* const pushed = memory_.contiguous_bytes(r.ss, frame_flags, 2)) [[likely]] {
+        const std::uint16_t word = Memory::load16(pushed);
+        Memory::store16(pushed, carry ? word | flag::carry : word & ~flag::carry);
+    } else {
+        const std::uint16_t word = memory_.read16(r.ss, frame_flags);
+        memory_.write16(r.ss, frame_flags, carry ? word | flag::carry : word & ~flag::carry);
+    }
     r.set_carry(carry);
     if (carry) r.ax = outcome.error;
     return true;

@@ -116,22 +116,15 @@ public:
         return done;
     }
     std::size_t write(std::uint32_t position, std::span<const std::uint8_t> data) override {
-        if (position >= HostFolderDrive::largest_file) return 0;
-        const std::size_t room = HostFolderDrive::largest_file - position;
-        const std::span<const std::uint8_t> fitting = data.first(std::min(data.size(), room));
-        const bool follows = position == next_position_;
-        if (!follows || pending_.size() + fitting.size() > buffer_bytes) write_pending();
-        if (pending_.empty()) {
-            if (!follows || fitting.size() >= buffer_bytes || !reserve(position) || !pending_.start(position)) {
-                give_back_room();
-                const std::size_t done = PendingWrite::write_through(fd_.get(), fitting, position);
-                next_position_ = position + done;
-                return done;
-            }
+        // Most writes follow the bytes waiting and fit behind them.
+        if (position == next_position_ && !pending_.empty() && data.size() <= buffer_bytes - pending_.size() &&
+            position < HostFolderDrive::largest_file && data.size() <= HostFolderDrive::largest_file - position)
+            [[likely]] {
+            pending_.append(data);
+            next_position_ = position + data.size();
+            return data.size();
         }
-        pending_.append(fitting);
-        next_position_ = position + fitting.size();
-        return fitting.size();
+        return write_elsewhere(position, data);
     }
     bool resize(std::uint32_t size) override {
         flush();
@@ -153,6 +146,26 @@ public:
     }
 
 private:
+    // A write that starts a run, breaks one or overflows its buffer.  (Apart
+    // from write(), whose common case then keeps fewer registers.)
+    [[gnu::noinline]] std::size_t write_elsewhere(std::uint32_t position, std::span<const std::uint8_t> data) {
+        if (position >= HostFolderDrive::largest_file) return 0;
+        const std::size_t room = HostFolderDrive::largest_file - position;
+        const std::span<const std::uint8_t> fitting = data.first(std::min(data.size(), room));
+        const bool follows = position == next_position_;
+        if (!follows || pending_.size() + fitting.size() > buffer_bytes) write_pending();
+        if (pending_.empty()) {
+            if (!follows || fitting.size() >= buffer_bytes || !reserve(position) || !pending_.start(position)) {
+                give_back_room();
+                const std::size_t done = PendingWrite::write_through(fd_.get(), fitting, position);
+                next_position_ = position + done;
+                return done;
+            }
+        }
+        pending_.append(fitting);
+        next_position_ = position + fitting.size();
+        return fitting.size();
+    }
     void write_pending() {
         if (pending_.empty()) return;
         pending_.write_out();

@@ -21,15 +21,10 @@ std::uint16_t dos_error_number(std::uint16_t dos_code) {
 
 std::uint16_t critical_error_number(std::uint16_t critical_code) { return critical_errors[critical_code & 0x0F]; }
 
-std::uint16_t dos_call(Runtime& runtime) {
+std::uint16_t dos_call_outcome(Runtime& runtime) {
     auto& r = runtime.regs();
     auto& memory = runtime.memory();
-    // The work area is reached through SS: DOS calls often need DS elsewhere.
     const std::uint16_t data_seg = r.ss;
-    memory.write16(data_seg, wa::crit_error, 0);
-    // A file write goes to DOS without the interrupt when it would come straight back.
-    platform::Dos& dos = runtime.machine().dos();
-    if (!dos.files().write_in_place(dos.current_psp())) runtime.machine().call_interrupt(0x21);
     const std::uint16_t critical = memory.read16(data_seg, wa::crit_error);
     std::uint16_t error = 0;
     if (critical != 0)

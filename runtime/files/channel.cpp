@@ -1,7 +1,5 @@
 #include "runtime/files/channel.hpp"
 
-#include <cstring>
-
 #include "runtime/dispatch/runtime.hpp"
 #include "runtime/dispatch/work_area.hpp"
 
@@ -11,47 +9,12 @@ namespace {
 std::uint16_t list_segment(Runtime& runtime) { return runtime.word(work_area::string_seg); }
 }  // namespace
 
-Channel::Channel(Runtime& runtime, std::uint16_t block)
-    : memory_(&runtime.memory()), segment_(list_segment(runtime)), block_(block) {}
+Channel::Channel(Runtime& runtime, std::uint16_t block) : Channel(runtime.memory(), list_segment(runtime), block) {}
 
-void Channel::advance(std::uint16_t count, std::uint16_t column) {
-    // Every PRINT # item ends here: size, position and column (fields 0Eh to
-    // 1Bh) are updated in one piece of host memory where they do not wrap.
-    constexpr std::uint16_t first = channel_field::size, bytes = channel_field::column + 2 - first;
-    std::uint8_t* const fields = memory_->contiguous_bytes(segment_, std::uint16_t(block_ + first), bytes);
-    if (!fields) {
-        set_size(size() + count);
-        set_position(position() + count);
-        set_column(column);
-        return;
-    }
-    const auto add_count = [&](std::uint16_t field) {
-        std::uint32_t value = 0;
-        std::memcpy(&value, fields + (field - first), 4);
-        value += count;
-        std::memcpy(fields + (field - first), &value, 4);
-    };
-    add_count(channel_field::size);
-    add_count(channel_field::position);
-    platform::Memory::store16(fields + (channel_field::column - first), column);
-}
-
-std::optional<Channel> find_channel(Runtime& runtime, std::uint16_t number) {
-    // Every channel service starts here: the segment is read once for the walk.
-    const auto& memory = runtime.memory();
-    const std::uint16_t segment = list_segment(runtime);
-    std::uint16_t block = memory.read16(segment, string_space_header::channel_list);
-    for (unsigned steps = 0; block != 0 && steps < most_channels; ++steps) {
-        if (memory.read16(segment, std::uint16_t(block + channel_field::number)) == number) return Channel(runtime, block);
-        block = memory.read16(segment, std::uint16_t(block + channel_field::next));
-    }
-    return std::nullopt;
-}
-
-Channel find_channel_or_fail(Runtime& runtime, std::uint16_t number) {
-    const auto channel = find_channel(runtime, number);
-    if (!channel) runtime.raise(file_error::not_open);
-    return *channel;
+void Channel::advance_wrapping(std::uint16_t count, std::uint16_t column) {
+    set_size(size() + count);
+    set_position(position() + count);
+    set_column(column);
 }
 
 std::optional<Channel> first_channel(Runtime& runtime) {

@@ -4,13 +4,12 @@
 // head is word 6 of the string-space header.  Channel is a view of a block
 // in emulated memory; it holds nothing of its own.
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "platform/memory.hpp"
-
-namespace runtime {
-class Runtime;
-}
+#include "runtime/dispatch/runtime.hpp"
+#include "runtime/dispatch/work_area.hpp"
 
 namespace runtime::files {
 
@@ -69,12 +68,25 @@ constexpr std::uint16_t access_refused = 75;
 class Channel {
 public:
     Channel(Runtime& runtime, std::uint16_t block);
+    Channel(platform::Memory& memory, std::uint16_t segment, std::uint16_t block)
+        : memory_(&memory),
+          segment_(segment),
+          block_(block),
+          header_(memory.contiguous_bytes(segment, block, channel_field::header_size)) {}
 
     std::uint16_t block() const { return block_; }
     std::uint16_t segment() const { return segment_; }
 
-    std::uint16_t word(std::uint16_t field) const { return memory_->read16(segment_, std::uint16_t(block_ + field)); }
+    // The header's fields are read and written in host bytes, unless the block
+    // wraps at its segment's end (every PRINT # item reads several of them).
+    std::uint16_t word(std::uint16_t field) const {
+        if (header_) [[likely]]
+            return platform::Memory::load16(header_ + field);
+        return memory_->read16(segment_, std::uint16_t(block_ + field));
+    }
     void set_word(std::uint16_t field, std::uint16_t value) {
+        if (header_) [[likely]]
+            return platform::Memory::store16(header_ + field, value);
         memory_->write16(segment_, std::uint16_t(block_ + field), value);
     }
     std::uint32_t dword(std::uint16_t field) const {
@@ -98,7 +110,14 @@ public:
     void set_size(std::uint32_t value) { set_dword(channel_field::size, value); }
     // After `count` bytes written at the end of a sequential file: the size
     // and the position move past them, the column is `column`.
-    void advance(std::uint16_t count, std::uint16_t column);
+    // (Inline, in host bytes: every PRINT # item ends here.)
+    [[gnu::always_inline]] void advance(std::uint16_t count, std::uint16_t column) {
+        if (!header_) [[unlikely]]
+            return advance_wrapping(count, column);
+        add_to_dword(header_ + channel_field::size, count);
+        add_to_dword(header_ + channel_field::position, count);
+        platform::Memory::store16(header_ + channel_field::column, column);
+    }
 
     // The buffer (input bytes, or the record) from `index` on.
     platform::FarPtr buffer(std::uint16_t index = 0) const {
@@ -112,18 +131,42 @@ public:
     }
 
 private:
+    static void add_to_dword(std::uint8_t* at, std::uint32_t count) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, at, 4);
+        value += count;
+        std::memcpy(at, &value, 4);
+    }
+    void advance_wrapping(std::uint16_t count, std::uint16_t column);
+
     platform::Memory* memory_;
     std::uint16_t segment_;
     std::uint16_t block_;
+    std::uint8_t* header_;  // null where the header wraps
 };
 
 // The list walked from its head; nothing when no channel has that number.
 // A damaged list that loops is not walked forever: string space cannot hold more blocks than this.
 constexpr unsigned most_channels = 0x10000 / (channel_field::header_size + 8);
 
-std::optional<Channel> find_channel(Runtime& runtime, std::uint16_t number);
+// (Inline: every channel service starts here.)
+inline std::optional<Channel> find_channel(Runtime& runtime, std::uint16_t number) {
+    auto& memory = runtime.memory();
+    const std::uint16_t segment = runtime.word(work_area::string_seg);
+    std::uint16_t block = memory.read16(segment, string_space_header::channel_list);
+    for (unsigned steps = 0; block != 0 && steps < most_channels; ++steps) {
+        if (memory.read16(segment, std::uint16_t(block + channel_field::number)) == number)
+            return Channel(memory, segment, block);
+        block = memory.read16(segment, std::uint16_t(block + channel_field::next));
+    }
+    return std::nullopt;
+}
 // Error 52 when the channel is not open.
-Channel find_channel_or_fail(Runtime& runtime, std::uint16_t number);
+inline Channel find_channel_or_fail(Runtime& runtime, std::uint16_t number) {
+    const auto channel = find_channel(runtime, number);
+    if (!channel) [[unlikely]] runtime.raise(file_error::not_open);
+    return *channel;
+}
 // The channel at the list head, if any.
 std::optional<Channel> first_channel(Runtime& runtime);
 // A new block at the end of the list.

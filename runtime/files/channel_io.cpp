@@ -29,7 +29,7 @@ void record_put(Runtime& runtime, Channel channel, platform::FarPtr from, std::u
 
 // Sequential output: one DOS write, then the position and the size move past
 // the bytes and the column is where the line now stands.
-void disk_write(Runtime& runtime, Channel channel, platform::FarPtr address, std::uint16_t count,
+[[gnu::always_inline]] inline void disk_write(Runtime& runtime, Channel channel, platform::FarPtr address, std::uint16_t count,
                 std::uint16_t column_after) {
     if (const std::uint16_t error = write_file(runtime, channel.handle(), address, count)) runtime.raise(error);
     channel.advance(count, column_after);

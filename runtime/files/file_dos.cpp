@@ -5,43 +5,16 @@
 
 namespace runtime::files {
 
-namespace {
-struct Request {
-    std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
-    std::uint16_t ds = 0;
-};
-
-std::uint16_t request(Runtime& runtime, const Request& in) {
-    auto& r = runtime.regs();
-    const std::uint16_t data_seg = r.ds;
-    r.ax = in.ax;
-    r.bx = in.bx;
-    r.cx = in.cx;
-    r.dx = in.dx;
-    r.ds = in.ds;
-    const std::uint16_t error = dos_call(runtime);
-    r.ds = data_seg;
-    return error;
-}
-}  // namespace
-
 std::uint16_t dos_read(Runtime& runtime, std::uint16_t handle, platform::FarPtr into, std::uint16_t count,
                        std::uint16_t& got) {
-    const std::uint16_t error = request(runtime, {0x3F00, handle, count, into.offset, into.segment});
+    const std::uint16_t error = dos_request(runtime, {0x3F00, handle, count, into.offset, into.segment});
     got = error ? 0 : runtime.regs().ax;
-    return error;
-}
-
-std::uint16_t dos_write(Runtime& runtime, std::uint16_t handle, platform::FarPtr from, std::uint16_t count,
-                        std::uint16_t& written) {
-    const std::uint16_t error = request(runtime, {0x4000, handle, count, from.offset, from.segment});
-    written = error ? 0 : runtime.regs().ax;
     return error;
 }
 
 std::uint16_t dos_seek(Runtime& runtime, std::uint16_t handle, std::uint8_t origin, std::uint32_t offset,
                        std::uint32_t& position) {
-    const std::uint16_t error = request(runtime, {std::uint16_t(0x4200 | origin), handle, std::uint16_t(offset >> 16),
+    const std::uint16_t error = dos_request(runtime, {std::uint16_t(0x4200 | origin), handle, std::uint16_t(offset >> 16),
                                                   std::uint16_t(offset), runtime.regs().ds});
     const auto& r = runtime.regs();
     position = error ? 0 : (std::uint32_t(r.dx) << 16 | r.ax);
@@ -49,15 +22,15 @@ std::uint16_t dos_seek(Runtime& runtime, std::uint16_t handle, std::uint8_t orig
 }
 
 std::uint16_t dos_close(Runtime& runtime, std::uint16_t handle) {
-    return request(runtime, {0x3E00, handle, 0, 0, runtime.regs().ds});
+    return dos_request(runtime, {0x3E00, handle, 0, 0, runtime.regs().ds});
 }
 
 std::uint16_t dos_named(Runtime& runtime, std::uint16_t ax, std::uint16_t name, std::uint16_t cx) {
-    return request(runtime, {ax, 0, cx, name, runtime.regs().ds});
+    return dos_request(runtime, {ax, 0, cx, name, runtime.regs().ds});
 }
 
 void dos_set_transfer_area(Runtime& runtime, std::uint16_t area) {
-    request(runtime, {0x1A00, 0, 0, area, runtime.regs().ds});
+    dos_request(runtime, {0x1A00, 0, 0, area, runtime.regs().ds});
 }
 
 }  // namespace runtime::files

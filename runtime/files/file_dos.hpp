@@ -5,17 +5,38 @@
 #include <cstdint>
 
 #include "platform/memory.hpp"
-
-namespace runtime {
-class Runtime;
-}
+#include "runtime/dispatch/dos_call.hpp"
+#include "runtime/dispatch/runtime.hpp"
 
 namespace runtime::files {
 
+struct DosRequest {
+    std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+    std::uint16_t ds = 0;
+};
+// The registers loaded, DOS called, DS as it was.  (Inline: every PRINT # item
+// is a DOS write.)
+inline std::uint16_t dos_request(Runtime& runtime, const DosRequest& in) {
+    auto& r = runtime.regs();
+    const std::uint16_t data_seg = r.ds;
+    r.ax = in.ax;
+    r.bx = in.bx;
+    r.cx = in.cx;
+    r.dx = in.dx;
+    r.ds = in.ds;
+    const std::uint16_t error = dos_call(runtime);
+    r.ds = data_seg;
+    return error;
+}
+
 std::uint16_t dos_read(Runtime& runtime, std::uint16_t handle, platform::FarPtr into, std::uint16_t count,
                        std::uint16_t& got);
-std::uint16_t dos_write(Runtime& runtime, std::uint16_t handle, platform::FarPtr from, std::uint16_t count,
-                        std::uint16_t& written);
+inline std::uint16_t dos_write(Runtime& runtime, std::uint16_t handle, platform::FarPtr from, std::uint16_t count,
+                               std::uint16_t& written) {
+    const std::uint16_t error = dos_request(runtime, {0x4000, handle, count, from.offset, from.segment});
+    written = error ? 0 : runtime.regs().ax;
+    return error;
+}
 // origin: 0 the start, 1 the current position, 2 the end.
 std::uint16_t dos_seek(Runtime& runtime, std::uint16_t handle, std::uint8_t origin, std::uint32_t offset,
                        std::uint32_t& position);

@@ -1,7 +1,6 @@
 // PRINT # (services 0Ch, 10h, 37h, 3Ah, 4Dh) to the channel in `current_channel`.
 #include <optional>
 #include <span>
-#include <string>
 
 #include "runtime/dispatch/runtime.hpp"
 #include "runtime/dispatch/work_area.hpp"
@@ -40,11 +39,11 @@ void print_file_number(Runtime& runtime) {
     const Channel channel = current(runtime);
     const numbers::Real value = numbers::fac(runtime);
     numbers::real_pop(runtime);
-    const std::optional<std::string> text = numbers::run_format_real(runtime, value, 7);
+    const std::optional<numbers::NumberText> text = numbers::run_format_real_text(runtime, value, 7);
     if (!text) runtime.raise(file_error::overflow);
     runtime.memory().write_block(runtime.data_seg(), work_area::scratch,
-                                 std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()));
-    channel_write(runtime, channel, {work_area::scratch, runtime.data_seg()}, std::uint16_t(text->size()));
+                                 std::span(reinterpret_cast<const std::uint8_t*>(text->chars.data()), text->length));
+    channel_write(runtime, channel, {work_area::scratch, runtime.data_seg()}, std::uint16_t(text->length));
 }
 
 void print_file_str(Runtime& runtime) {

@@ -22,9 +22,8 @@ std::uint16_t disk_full(Runtime& runtime) {
 
 // After a write of `count` > 0 bytes that wrote none: the file's last byte
 // is written again together with the first new byte, then the rest follows.
-// Kept apart so that the common write does not pay for its registers.
-[[gnu::cold, gnu::noinline]] std::uint16_t write_after_zero_bytes(Runtime& runtime, std::uint16_t handle,
-                                                                  platform::FarPtr address, std::uint16_t count) {
+std::uint16_t write_after_zero_bytes(Runtime& runtime, std::uint16_t handle, platform::FarPtr address,
+                                     std::uint16_t count) {
     std::uint16_t written = 0;
     // a. What is to be written, and where the file ends now.
     auto& memory = runtime.memory();
@@ -57,11 +56,9 @@ std::uint16_t disk_full(Runtime& runtime) {
 }
 }  // namespace
 
-std::uint16_t write_file(Runtime& runtime, std::uint16_t handle, platform::FarPtr address, std::uint16_t count) {
-    std::uint16_t written = 0;
-    if (const std::uint16_t error = dos_write(runtime, handle, address, count, written)) return error;
-    if (written == count) return 0;
-    if (written != 0) [[unlikely]] return disk_full(runtime);
+std::uint16_t write_file_short(Runtime& runtime, std::uint16_t handle, platform::FarPtr address, std::uint16_t count,
+                               std::uint16_t written) {
+    if (written != 0) return disk_full(runtime);
     return write_after_zero_bytes(runtime, handle, address, count);
 }
 

@@ -33,6 +33,15 @@ struct DigitString {
 // last one; nothing for an infinity or a NaN.  Zero (also -0) gives d zeros,
 // position 1, positive.
 std::optional<DigitString> real_to_digits(Real x, int d);
+// The integers whose digits real_to_digits takes without the scaling: for a
+// nonzero integer of at most d <= 15 digits whose power of ten the estimate
+// finds, its magnitude and its count of digits; nothing otherwise.  Its
+// digits are then exactly those of the magnitude, followed by zeros.
+struct ShortcutInteger {
+    std::uint64_t magnitude = 0;
+    int digits = 0;
+};
+std::optional<ShortcutInteger> shortcut_integer(Real x, int d);
 // The same with every number taken through the scaling steps; real_to_digits
 // gives the same result faster for small integers, and this is what it is
 // checked against.

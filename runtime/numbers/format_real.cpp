@@ -8,21 +8,22 @@ namespace runtime::numbers {
 
 namespace {
 
-// The longest number text: sign, 17 digits, point, five exponent characters
-// and the blank.
-constexpr std::size_t longest_text = 25;
-
-// Builds a number text in place, so that the string is made once, at its
-// final length.
+// Builds a number text in place, in the buffer it is answered in.
 class TextBuilder {
 public:
-    void put(char c) { text_[length_++] = c; }
+    void put(char c) { text_.chars[text_.length++] = c; }
     void put(const char* from, const char* to) {
-        length_ = std::size_t(std::copy(from, to, text_.data() + length_) - text_.data());
+        text_.length = std::size_t(std::copy(from, to, text_.chars.data() + text_.length) - text_.chars.data());
     }
     void put_zeros(int count) {
-        std::fill_n(text_.data() + length_, count, '0');
-        length_ += std::size_t(count);
+        std::fill_n(text_.chars.data() + text_.length, count, '0');
+        text_.length += std::size_t(count);
+    }
+    // The `count` digits of `value`, most significant first.
+    void put_digits_of(std::uint64_t value, int count) {
+        for (int place = count - 1; place >= 0; --place, value /= 10)
+            text_.chars[text_.length + std::size_t(place)] = char('0' + value % 10);
+        text_.length += std::size_t(count);
     }
     // Three digits, leading zeros kept: the exponent of the exponent form.
     void put_exponent_digits(int exponent) {
@@ -30,17 +31,14 @@ public:
         put(char('0' + exponent / 10 % 10));
         put(char('0' + exponent % 10));
     }
-    std::string text() const { return std::string(text_.data(), length_); }
+    const NumberText& text() const { return text_; }
 
 private:
-    std::array<char, longest_text> text_{};
-    std::size_t length_ = 0;
+    NumberText text_;
 };
 
-}  // namespace
-
-std::optional<std::string> format_real(Real x, int d) {
-    const std::optional<DigitString> digits = real_to_digits(x, d);
+// The text of d digits as real_to_digits gives them (nothing for none).
+std::optional<NumberText> text_of_digits(const std::optional<DigitString>& digits, int d) {
     if (!digits) return std::nullopt;
 
     int n = digits->count;
@@ -81,6 +79,34 @@ std::optional<std::string> format_real(Real x, int d) {
     }
     text.put(' ');
     return text.text();
+}
+
+// A shortcut integer's text: its sign, its own digits and the blank, which is
+// what its digit string gives (its zeros are trimmed, and put back as the
+// zeros before the units, in fixed form since it has at most d digits).
+NumberText integer_text(Real x, ShortcutInteger integer) {
+    TextBuilder text;
+    text.put(x.negative() ? '-' : ' ');
+    text.put_digits_of(integer.magnitude, integer.digits);
+    text.put(' ');
+    return text.text();
+}
+
+}  // namespace
+
+std::optional<NumberText> format_real_text(Real x, int d) {
+    if (const auto integer = shortcut_integer(x, d)) return integer_text(x, *integer);
+    return text_of_digits(real_to_digits_scaled(x, d), d);
+}
+
+std::optional<NumberText> format_real_text_scaled(Real x, int d) {
+    return text_of_digits(real_to_digits_scaled(x, d), d);
+}
+
+std::optional<std::string> format_real(Real x, int d) {
+    const std::optional<NumberText> text = format_real_text(x, d);
+    if (!text) return std::nullopt;
+    return std::string(text->view());
 }
 
 TextResult str_number(Real x, int d) {

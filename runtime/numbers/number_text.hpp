@@ -2,11 +2,13 @@
 // Numbers as text and back: what PRINT, STR$ and the error report write, and
 // what VAL, INPUT and READ read.  Pure functions of bit patterns and bytes;
 // the scaling by powers of ten is the library's own arithmetic.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "runtime/numbers/real.hpp"
 #include "runtime/numbers/text_result.hpp"
@@ -17,6 +19,21 @@ namespace runtime::numbers {
 // or "-"), the digits in fixed or exponent form and one trailing blank, e.g.
 // " .3333333 " or "-1.25E-300 ".  Nothing for an infinity or a NaN.
 std::optional<std::string> format_real(Real x, int d);
+
+// The same text in a buffer of its own, for callers that copy it straight on
+// (PRINT # into the work area) without a string made for it.
+struct NumberText {
+    // The longest number text: sign, 17 digits, point, five exponent characters and the blank.
+    static constexpr std::size_t longest = 25;
+    std::array<char, longest> chars{};
+    std::size_t length = 0;
+    std::string_view view() const { return {chars.data(), length}; }
+};
+std::optional<NumberText> format_real_text(Real x, int d);
+// The same with every number's digits taken through the scaling steps;
+// format_real_text gives the same faster for small integers, and this is
+// what it is checked against.
+std::optional<NumberText> format_real_text_scaled(Real x, int d);
 
 // STR$ with d digits (service 88h asks for 7, 89h for AX): the number text
 // without its trailing blank; error 5 for d outside 1..16, error 6 for an

@@ -6,10 +6,16 @@
 
 namespace runtime::numbers {
 
-std::optional<std::string> run_format_real(Runtime& runtime, Real x, int digits) {
+std::optional<NumberText> run_format_real_text(Runtime& runtime, Real x, int digits) {
     runtime.set_word(work_area::number_formatting, std::uint16_t(digits));
     runtime.set_word(std::uint16_t(work_area::number_formatting + 2), std::uint16_t(digits + 1));
-    return format_real(x, digits);
+    return format_real_text(x, digits);
+}
+
+std::optional<std::string> run_format_real(Runtime& runtime, Real x, int digits) {
+    const std::optional<NumberText> text = run_format_real_text(runtime, x, digits);
+    if (!text) return std::nullopt;
+    return std::string(text->view());
 }
 
 }  // namespace runtime::numbers

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "runtime/numbers/number_text.hpp"
 #include "runtime/numbers/real.hpp"
 
 namespace runtime {
@@ -16,5 +17,7 @@ namespace runtime::numbers {
 
 // format_real(x, digits) with the two words written first.
 std::optional<std::string> run_format_real(Runtime& runtime, Real x, int digits);
+// The same as format_real_text() forms it.
+std::optional<NumberText> run_format_real_text(Runtime& runtime, Real x, int digits);
 
 }  // namespace runtime::numbers

@@ -65,32 +65,37 @@ constexpr std::uint64_t powers_of_ten[most_shortcut_digits + 1] = {
     1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000, 10'000'000'000,
     100'000'000'000, 1'000'000'000'000, 10'000'000'000'000, 100'000'000'000'000, 1'000'000'000'000'000};
 
-// The digits of x for d <= 15 when it is a nonzero integer of at most d
-// digits whose power of ten the estimate finds (or finds one too low, which
-// the scaling corrects): nothing otherwise, and the scaling decides.
-std::optional<DigitString> integer_digits(Real x, int d) {
-    const int e = x.unbiased_exponent();
-    if (d > most_shortcut_digits || e < 0 || e > 49 || (x.significand() & ((Real::hidden_bit >> e) - 1)) != 0)
-        return std::nullopt;
-    std::uint64_t n = x.significand() >> (52 - e);
-    int m = 1;
-    while (m <= d && n >= powers_of_ten[m]) ++m;
-    const int k = scaled_floor(log10_estimate_scaled(x));
-    if (m > d || (k != m - 1 && k != m - 2)) return std::nullopt;
+// The digits of a shortcut integer: its own, then zeros up to d.
+std::optional<DigitString> integer_digits(Real x, ShortcutInteger integer, int d) {
     std::optional<DigitString> result;
     DigitString& out = result.emplace();
     out.count = d;
-    out.position = m;
+    out.position = integer.digits;
     out.negative = x.negative();
-    std::fill(out.digits.begin() + m, out.digits.begin() + d, '0');
-    for (int place = m - 1; place >= 0; --place, n /= 10) out.digits[std::size_t(place)] = char('0' + n % 10);
+    std::fill(out.digits.begin() + integer.digits, out.digits.begin() + d, '0');
+    std::uint64_t n = integer.magnitude;
+    for (int place = integer.digits - 1; place >= 0; --place, n /= 10) out.digits[std::size_t(place)] = char('0' + n % 10);
     return result;
 }
 
 }  // namespace
 
+// Found one too low, the power is corrected by the scaling; found one too
+// high, the scaling would give a leading 0, and the shortcut is not taken.
+std::optional<ShortcutInteger> shortcut_integer(Real x, int d) {
+    const int e = x.unbiased_exponent();
+    if (d > most_shortcut_digits || e < 0 || e > 49 || (x.significand() & ((Real::hidden_bit >> e) - 1)) != 0)
+        return std::nullopt;
+    const std::uint64_t n = x.significand() >> (52 - e);
+    int m = 1;
+    while (m <= d && n >= powers_of_ten[m]) ++m;
+    const int k = scaled_floor(log10_estimate_scaled(x));
+    if (m > d || (k != m - 1 && k != m - 2)) return std::nullopt;
+    return ShortcutInteger{n, m};
+}
+
 std::optional<DigitString> real_to_digits(Real x, int d) {
-    if (auto digits = integer_digits(x, d)) return digits;
+    if (const auto integer = shortcut_integer(x, d)) return integer_digits(x, *integer, d);
     return real_to_digits_scaled(x, d);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "file_program.hpp"
+#include "support/interrupt_hook.hpp"
 
 using basic::Real;
 using basic::String;
@@ -232,6 +233,10 @@ TEST(SequentialFiles, ChainingClosesEveryChannel) {
 // A program that hooks interrupt 21h sees every DOS write of PRINT #, one an
 // item and one a line end, and the file it gets is the file written where
 // nothing is hooked, for integers, numbers in exponent form and fractions.
+// Where nothing is hooked the writes are made in place: the registers, the
+// memory and the instructions counted are what the interrupts leave, less
+// five a write: the hook's four, and the stop escape the processor executes
+// on its way back to the library where the handler was a program's.
 TEST(SequentialFiles, PrintThroughAHookedDosWritesTheSameFileWithOneWriteAnItem) {
     constexpr std::uint16_t hook = 0x03C0, count = hook + 0x10, chained = hook + 0x12;  // vectors F0h-FFh, unused
     const std::uint8_t counting_hook[] = {
@@ -253,15 +258,24 @@ TEST(SequentialFiles, PrintThroughAHookedDosWritesTheSameFileWithOneWriteAnItem)
     const std::int16_t integers[] = {0, 1, -1, 7, 99, 100, 9999, 32767, -32768};
     constexpr int lines = int(std::size(values) + std::size(integers));
 
+    struct Run {
+        std::string file;
+        std::uint16_t writes_seen = 0;
+        std::uint64_t loop_instructions = 0;
+        std::vector<std::uint16_t> registers_after_loop;
+        std::vector<std::uint8_t> memory_at_end = std::vector<std::uint8_t>(platform::memory_size);
+    };
     const auto write_lines = [&](bool hooked) {
+        Run run;
         FileProgram p;
         std::vector<basic::DoubleVar> constants;
         for (const std::uint64_t bits : values) constants.push_back(basic::real_constant(p.definition, bits));
         const String output = p.text("O"), name = p.text("out.txt"), word = p.text("word");
-        std::uint16_t writes_seen = 0;
         const int error = p.run([&](basic::Basic& b) {
             platform::Machine& machine = b.machine();
+            std::array<std::uint8_t, chained + 4 - hook> under_hook{};
             if (hooked) {
+                machine.memory().read_block(0, hook, under_hook);
                 machine.memory().write_block(0, hook, counting_hook);
                 machine.memory().write16(0, count, 0);
                 machine.memory().write_far(0, chained, machine.vector(0x21));
@@ -274,20 +288,29 @@ TEST(SequentialFiles, PrintThroughAHookedDosWritesTheSameFileWithOneWriteAnItem)
                 basic::print_file_comma(b, 1);
                 basic::print_file_newline(b, 1);
             };
+            const std::uint64_t loop_from = machine.instructions_executed();
             for (const basic::DoubleVar constant : constants) line(Real(constant));
             for (const std::int16_t k : integers) line(Real::integer(k));
+            run.loop_instructions = machine.instructions_executed() - loop_from;
+            run.registers_after_loop = test_support::register_words(machine.regs());
             basic::close(b, 1);
             if (hooked) {
-                writes_seen = machine.memory().read16(0, count);
+                run.writes_seen = machine.memory().read16(0, count);
                 machine.set_vector(0x21, machine.memory().read_far(0, chained));
+                machine.memory().write_block(0, hook, under_hook);
             }
+            machine.memory().read_linear(0, run.memory_at_end);
         });
         EXPECT_EQ(error, 0);
-        return std::pair{p.file("OUT.TXT"), writes_seen};
+        run.file = p.file("OUT.TXT");
+        return run;
     };
-    const std::string plain = write_lines(false).first;
-    const auto [through_hook, writes] = write_lines(true);
-    EXPECT_EQ(through_hook, plain);
-    EXPECT_EQ(writes, 4 * lines + 1) << "four writes a line, and CLOSE's write of nothing";
-    EXPECT_EQ(plain.substr(0, 30), " 1000000 word \r\n 9999999 word ") << plain;
+    const Run plain = write_lines(false), through_hook = write_lines(true);
+    EXPECT_EQ(through_hook.file, plain.file);
+    EXPECT_EQ(through_hook.writes_seen, 4 * lines + 1) << "four writes a line, and CLOSE's write of nothing";
+    EXPECT_EQ(plain.file.substr(0, 30), " 1000000 word \r\n 9999999 word ") << plain.file;
+    EXPECT_EQ(through_hook.registers_after_loop, plain.registers_after_loop);
+    EXPECT_EQ(through_hook.loop_instructions - plain.loop_instructions, 5u * 4 * lines);
+    for (std::uint32_t at = 0; at < platform::memory_size; ++at)
+        ASSERT_EQ(through_hook.memory_at_end[at], plain.memory_at_end[at]) << "at " << std::hex << at;
 }

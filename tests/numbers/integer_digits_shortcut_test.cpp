@@ -1,9 +1,9 @@
-// The digits of a small integer are written without the scaling steps; they
-// must be the digits, position and sign the scaling gives, for every integer
-// PRINT meets most (each one of magnitude below 2^20 at PRINT's 7 digits),
-// at every digit count around the powers of ten and two where the estimate
-// and the rounding change, and for random integers and near-integers of
-// every size.
+// The digits of a small integer are written without the scaling steps, and
+// so is its number text; they must be the digits, position and sign, and the
+// text, that the scaling gives, for every integer PRINT meets most (each one
+// of magnitude below 2^20 at PRINT's 7 digits), at every digit count around
+// the powers of ten and two where the estimate and the rounding change, and
+// for random integers and near-integers of every size.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,6 +23,11 @@ using numbers_test::RandomReals;
 std::string mismatch(Real x, int d) {
     const std::optional<DigitString> fast = real_to_digits(x, d);
     const std::optional<DigitString> scaled = real_to_digits_scaled(x, d);
+    const std::optional<NumberText> fast_text = format_real_text(x, d), scaled_text = format_real_text_scaled(x, d);
+    if (fast_text.has_value() != scaled_text.has_value() ||
+        (fast_text && fast_text->view() != scaled_text->view()))
+        return "text " + std::string(fast_text ? fast_text->view() : "none") + ", scaling " +
+               std::string(scaled_text ? scaled_text->view() : "none");
     if (!fast || !scaled) return fast || scaled ? "one of them gave no digits" : "";
     const std::string fast_digits(fast->digits.data(), std::size_t(fast->count));
     const std::string scaled_digits(scaled->digits.data(), std::size_t(scaled->count));

@@ -6,6 +6,7 @@
 #include "platform/devices/clock.hpp"
 #include "platform/devices/memory_card.hpp"
 #include "platform/dos/dos_error.hpp"
+#include "platform/dos/pending_write.hpp"
 #include "platform_dos/dos_client.hpp"
 
 using namespace platform;
@@ -210,4 +211,23 @@ TEST(DosWriteBuffer, AWriteWaitsUntilACallTouchesAnythingElse) {
     }
     dos.close(a);
     dos.close(b);
+}
+
+// A run of writes waits in a buffer of fixed size: a write that fills it
+// exactly still waits, the next one puts the full buffer on the host first.
+TEST(DosWriteBuffer, ARunWaitsUntilItsBufferIsFull) {
+    Machine machine;
+    DosClient dos(machine);
+    const std::uint16_t handle = dos.create("C:RUN.DAT").ax;
+    const auto on_host = [&] { return dos_test::host_file(machine.dos().drive_c().root() / "RUN.DAT"); };
+    const std::string most(PendingWrite::capacity - 2, 'm');
+    dos.write(handle, "<");  // the first write of a run goes through
+    dos.write(handle, most);
+    if (on_host() != "<") GTEST_SKIP() << "this host file system takes every write at once";
+    dos.write(handle, "xy");
+    EXPECT_EQ(on_host(), "<") << "the buffer is full and waits";
+    dos.write(handle, "z");
+    EXPECT_EQ(on_host(), "<" + most + "xy") << "the full buffer went to the host before the byte behind it";
+    dos.close(handle);
+    EXPECT_EQ(on_host(), "<" + most + "xyz");
 }

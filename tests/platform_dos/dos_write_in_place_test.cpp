@@ -61,6 +61,13 @@ TEST(DosWriteInPlace, LeavesWhatTheInterruptLeaves) {
     const Case cases[] = {
         {"a write, carry set before it", 4, flag::fixed_ones | flag::interrupt | flag::carry | flag::zero, {}},
         {"a write with interrupts off", 10, flag::fixed_ones | flag::direction, {}},
+        {"a write behind bytes waiting in the file's buffer", 6, flag::fixed_ones | flag::interrupt,
+         [](Writer& w) { w.dos.write(w.handle, "abc"); }},
+        {"a write where the file was moved away from its end", 3, flag::fixed_ones | flag::interrupt,
+         [](Writer& w) {
+             w.dos.write(w.handle, "abc");
+             w.dos.seek(w.handle, 0, 2);
+         }},
         {"a write of nothing, which sets the file's end", 0, flag::fixed_ones | flag::interrupt,
          [](Writer& w) { w.dos.seek(w.handle, 0, 3); }},
         {"a write the disk takes none of", 4, flag::fixed_ones | flag::interrupt,
