@@ -141,9 +141,12 @@ public:
         Memory::store16(frame, std::uint16_t(regs_.ip + 2));
         Memory::store16(frame + 2, regs_.cs);
         Memory::store16(frame + 4, regs_.flags);
-        const FarPtr handler = vector(number);
+        // (The vector as one word pair: it is seldom written, never just before.)
+        std::uint32_t vector_words;
+        std::memcpy(&vector_words, memory_->contiguous_bytes(0, std::uint16_t(number * 4), 4), 4);
+        const FarPtr handler{std::uint16_t(vector_words), std::uint16_t(vector_words >> 16)};
         InPlaceTarget& target = in_place_target_;
-        if (number != target.number || handler != target.vector || !target.escape ||
+        if (number != target.number || vector_words != target.vector_words || !target.escape ||
             std::memcmp(target.escape, &target.escape_bytes, host_escape_size) != 0) [[unlikely]] {
             if (!find_in_place_target(number, handler)) return false;
         }
@@ -338,7 +341,7 @@ private:
     // that the next call compares four bytes instead of looking again.
     struct InPlaceTarget {
         std::uint8_t number = 0;
-        FarPtr vector;
+        std::uint32_t vector_words = 0;  // the vector: offset, then segment
         const std::uint8_t* escape = nullptr;  // the escape's host bytes; null: no escape there
         std::uint32_t escape_bytes = 0;         // what they held
         const HostEntries::Callable* entry = nullptr;  // the escape's entry, where there is an escape
