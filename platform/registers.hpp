@@ -40,14 +40,17 @@ struct Registers {
     std::uint8_t ch() const { return std::uint8_t(cx >> 8); }
     std::uint8_t dl() const { return std::uint8_t(dx); }
     std::uint8_t dh() const { return std::uint8_t(dx >> 8); }
-    void set_al(std::uint8_t v) { ax = std::uint16_t((ax & 0xFF00) | v); }
-    void set_ah(std::uint8_t v) { ax = std::uint16_t((ax & 0x00FF) | (v << 8)); }
-    void set_bl(std::uint8_t v) { bx = std::uint16_t((bx & 0xFF00) | v); }
-    void set_bh(std::uint8_t v) { bx = std::uint16_t((bx & 0x00FF) | (v << 8)); }
-    void set_cl(std::uint8_t v) { cx = std::uint16_t((cx & 0xFF00) | v); }
-    void set_ch(std::uint8_t v) { cx = std::uint16_t((cx & 0x00FF) | (v << 8)); }
-    void set_dl(std::uint8_t v) { dx = std::uint16_t((dx & 0xFF00) | v); }
-    void set_dh(std::uint8_t v) { dx = std::uint16_t((dx & 0x00FF) | (v << 8)); }
+    // Host code sets a byte register by writing its whole register: it reads
+    // registers whole, and a word read just after a byte written into it
+    // waits for that byte to settle.
+    void set_al(std::uint8_t v) { set_low(ax, v); }
+    void set_ah(std::uint8_t v) { set_high(ax, v); }
+    void set_bl(std::uint8_t v) { set_low(bx, v); }
+    void set_bh(std::uint8_t v) { set_high(bx, v); }
+    void set_cl(std::uint8_t v) { set_low(cx, v); }
+    void set_ch(std::uint8_t v) { set_high(cx, v); }
+    void set_dl(std::uint8_t v) { set_low(dx, v); }
+    void set_dh(std::uint8_t v) { set_high(dx, v); }
 
     bool test(std::uint16_t mask) const { return (flags & mask) != 0; }
     void set_flag(std::uint16_t mask, bool on) { flags = std::uint16_t(on ? (flags | mask) : (flags & ~mask)); }
@@ -55,6 +58,15 @@ struct Registers {
     void set_carry(bool on) { set_flag(flag::carry, on); }
     bool zero() const { return test(flag::zero); }
     void set_zero(bool on) { set_flag(flag::zero, on); }
+
+private:
+    // (The empty asm keeps the compiler from narrowing the write to the byte.)
+    static void set_whole(std::uint16_t& reg, std::uint16_t value) {
+        asm("" : "+r"(value));
+        reg = value;
+    }
+    static void set_low(std::uint16_t& reg, std::uint8_t v) { set_whole(reg, std::uint16_t((reg & 0xFF00) | v)); }
+    static void set_high(std::uint16_t& reg, std::uint8_t v) { set_whole(reg, std::uint16_t((reg & 0x00FF) | (v << 8))); }
 };
 
 }  // namespace platform
