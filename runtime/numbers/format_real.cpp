@@ -8,9 +8,11 @@ namespace runtime::numbers {
 
 namespace {
 
-// Builds a number text in place, in the buffer it is answered in.
+// Builds a number text in place, in the buffer it is answered in (so that
+// the text is not copied while its characters are still being written).
 class TextBuilder {
 public:
+    explicit TextBuilder(NumberText& text) : text_(text) {}
     void put(char c) { text_.chars[text_.length++] = c; }
     void put(const char* from, const char* to) {
         text_.length = std::size_t(std::copy(from, to, text_.chars.data() + text_.length) - text_.chars.data());
@@ -31,32 +33,29 @@ public:
         put(char('0' + exponent / 10 % 10));
         put(char('0' + exponent % 10));
     }
-    const NumberText& text() const { return text_; }
 
 private:
-    NumberText text_;
+    NumberText& text_;
 };
 
-// The text of d digits as real_to_digits gives them (nothing for none).
-std::optional<NumberText> text_of_digits(const std::optional<DigitString>& digits, int d) {
-    if (!digits) return std::nullopt;
-
-    int n = digits->count;
-    while (n > 0 && digits->digits[n - 1] == '0') --n;
-    TextBuilder text;
-    text.put(digits->negative ? '-' : ' ');
+// The text of d digits as real_to_digits gives them, into `out`.
+void text_of_digits(const DigitString& digits, int d, NumberText& out) {
+    int n = digits.count;
+    while (n > 0 && digits.digits[n - 1] == '0') --n;
+    TextBuilder text(out);
+    text.put(digits.negative ? '-' : ' ');
     if (n == 0) {
         text.put('0');
         text.put(' ');
-        return text.text();
+        return;
     }
 
-    const auto put_digits = [&](int from, int to) { text.put(&digits->digits[from], &digits->digits[to]); };
-    const int p = digits->position;
+    const auto put_digits = [&](int from, int to) { text.put(&digits.digits[from], &digits.digits[to]); };
+    const int p = digits.position;
     const int z = p - n;
     const bool exponent_form = (z > 0 && n + z > d) || (z < 0 && -z > d);
     if (exponent_form) {
-        text.put(digits->digits[0]);
+        text.put(digits.digits[0]);
         if (n > 1) {
             text.put('.');
             put_digits(1, n);
@@ -78,30 +77,36 @@ std::optional<NumberText> text_of_digits(const std::optional<DigitString>& digit
         put_digits(0, n);
     }
     text.put(' ');
-    return text.text();
 }
 
 // A shortcut integer's text: its sign, its own digits and the blank, which is
 // what its digit string gives (its zeros are trimmed, and put back as the
 // zeros before the units, in fixed form since it has at most d digits).
-NumberText integer_text(Real x, ShortcutInteger integer) {
-    TextBuilder text;
+void integer_text(Real x, ShortcutInteger integer, NumberText& out) {
+    TextBuilder text(out);
     text.put(x.negative() ? '-' : ' ');
     text.put_digits_of(integer.magnitude, integer.digits);
     text.put(' ');
-    return text.text();
+}
+
+// The text of x's d digits from real_to_digits_scaled; nothing for none.
+std::optional<NumberText> scaled_text(Real x, int d) {
+    std::optional<NumberText> text;
+    if (const std::optional<DigitString> digits = real_to_digits_scaled(x, d)) text_of_digits(*digits, d, text.emplace());
+    return text;
 }
 
 }  // namespace
 
 std::optional<NumberText> format_real_text(Real x, int d) {
-    if (const auto integer = shortcut_integer(x, d)) return integer_text(x, *integer);
-    return text_of_digits(real_to_digits_scaled(x, d), d);
+    const auto integer = shortcut_integer(x, d);
+    if (!integer) return scaled_text(x, d);
+    std::optional<NumberText> text(std::in_place);
+    integer_text(x, *integer, *text);
+    return text;
 }
 
-std::optional<NumberText> format_real_text_scaled(Real x, int d) {
-    return text_of_digits(real_to_digits_scaled(x, d), d);
-}
+std::optional<NumberText> format_real_text_scaled(Real x, int d) { return scaled_text(x, d); }
 
 std::optional<std::string> format_real(Real x, int d) {
     const std::optional<NumberText> text = format_real_text(x, d);
