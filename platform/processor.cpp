@@ -49,7 +49,7 @@ void Machine::run_from_int_instruction(std::uint8_t number) {
 
 bool Machine::find_in_place_target(std::uint8_t number, FarPtr vector) {
     InPlaceTarget& target = in_place_target_;
-    target = {number, std::uint32_t(vector.offset | vector.segment << 16),
+    target = {number, std::uint32_t(vector.segment) << 16 | vector.offset,
               memory_->contiguous_bytes(vector.segment, vector.offset, host_escape_size), 0, nullptr};
     if (!target.escape) return false;
     std::memcpy(&target.escape_bytes, target.escape, host_escape_size);

@@ -42,8 +42,8 @@ void array_element(Runtime& runtime) {
     const std::uint16_t array = r.si;
     const auto field = [&](std::uint16_t offset) { return runtime.word(std::uint16_t(array + offset)); };
     // The descriptor's fixed part up to the first upper bound, in one read.
-    static_assert(descriptor::upper_bound_1 == 8 && descriptor::element_size == 6 && descriptor::dimensions == 3);
-    const auto head = runtime.memory().read_words<5>(runtime.data_seg(), array);
+    const auto head = runtime.memory().read_words<descriptor::upper_bound_1 / 2 + 1>(runtime.data_seg(), array);
+    const auto head_word = [&](std::uint16_t offset) { return head[offset / 2]; };
     // 6. The frame comes back for the raise routine; unread subscripts stay.
     const auto fail = [&] {
         machine.push16(r.flags);
@@ -54,11 +54,11 @@ void array_element(Runtime& runtime) {
 
     // 2.
     const std::uint16_t first = machine.pop16();
-    if (std::int16_t(first) > std::int16_t(head[4])) fail();
+    if (std::int16_t(first) > std::int16_t(head_word(descriptor::upper_bound_1))) fail();
     std::uint16_t index = first;
 
     // 3.
-    const unsigned dimensions = head[1] >> 8;
+    const unsigned dimensions = std::uint8_t(head_word(descriptor::dimensions) >> 8 * (descriptor::dimensions % 2));
     for (unsigned k = 2; k <= dimensions; ++k) {
         const std::uint16_t at = std::uint16_t(descriptor::further_dimensions + 4 * (k - 2));
         const std::uint16_t subscript = machine.pop16();
@@ -69,9 +69,9 @@ void array_element(Runtime& runtime) {
     }
 
     // 4.
-    const std::uint32_t offset = std::uint32_t(index) * head[3];
+    const std::uint32_t offset = std::uint32_t(index) * head_word(descriptor::element_size);
     if (offset > 0xFFFF) fail();
-    r.si = std::uint16_t(head[0] + offset);
+    r.si = std::uint16_t(head_word(descriptor::element_0) + offset);
 
     // 5. Nothing has written since they were saved: they come back as they went.
     r.ax = kept[0];

@@ -5,11 +5,8 @@
 
 namespace runtime::files {
 
-namespace {
-std::uint16_t list_segment(Runtime& runtime) { return runtime.word(work_area::string_seg); }
-}  // namespace
-
-Channel::Channel(Runtime& runtime, std::uint16_t block) : Channel(runtime.memory(), list_segment(runtime), block) {}
+Channel::Channel(Runtime& runtime, std::uint16_t block)
+    : Channel(runtime.memory(), channel_list_segment(runtime), block) {}
 
 void Channel::advance_wrapping(std::uint16_t count, std::uint16_t column) {
     set_size(size() + count);
@@ -18,14 +15,14 @@ void Channel::advance_wrapping(std::uint16_t count, std::uint16_t column) {
 }
 
 std::optional<Channel> first_channel(Runtime& runtime) {
-    const std::uint16_t block = runtime.memory().read16(list_segment(runtime), string_space_header::channel_list);
+    const std::uint16_t block = runtime.memory().read16(channel_list_segment(runtime), string_space_header::channel_list);
     if (block == 0) return std::nullopt;
     return Channel(runtime, block);
 }
 
 void append_channel(Runtime& runtime, Channel channel) {
     auto& memory = runtime.memory();
-    const std::uint16_t segment = list_segment(runtime);
+    const std::uint16_t segment = channel_list_segment(runtime);
     std::uint16_t link = string_space_header::channel_list;
     for (unsigned steps = 0; memory.read16(segment, link) != 0 && steps < most_channels; ++steps)
         link = std::uint16_t(memory.read16(segment, link) + channel_field::next);

@@ -149,10 +149,13 @@ private:
 // A damaged list that loops is not walked forever: string space cannot hold more blocks than this.
 constexpr unsigned most_channels = 0x10000 / (channel_field::header_size + 8);
 
+// The segment of the channel list: the string space's.
+inline std::uint16_t channel_list_segment(Runtime& runtime) { return runtime.word(work_area::string_seg); }
+
 // (Inline: every channel service starts here.)
 inline std::optional<Channel> find_channel(Runtime& runtime, std::uint16_t number) {
     auto& memory = runtime.memory();
-    const std::uint16_t segment = runtime.word(work_area::string_seg);
+    const std::uint16_t segment = channel_list_segment(runtime);
     std::uint16_t block = memory.read16(segment, string_space_header::channel_list);
     for (unsigned steps = 0; block != 0 && steps < most_channels; ++steps) {
         if (memory.read16(segment, std::uint16_t(block + channel_field::number)) == number)

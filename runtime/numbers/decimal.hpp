@@ -42,6 +42,10 @@ struct ShortcutInteger {
     int digits = 0;
 };
 std::optional<ShortcutInteger> shortcut_integer(Real x, int d);
+// The `count` decimal digits of `value`, most significant first, at `out`.
+inline void put_decimal_digits(std::uint64_t value, int count, char* out) {
+    for (int place = count - 1; place >= 0; --place, value /= 10) out[place] = char('0' + value % 10);
+}
 // The same with every number taken through the scaling steps; real_to_digits
 // gives the same result faster for small integers, and this is what it is
 // checked against.

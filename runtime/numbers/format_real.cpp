@@ -23,8 +23,7 @@ public:
     }
     // The `count` digits of `value`, most significant first.
     void put_digits_of(std::uint64_t value, int count) {
-        for (int place = count - 1; place >= 0; --place, value /= 10)
-            text_.chars[text_.length + std::size_t(place)] = char('0' + value % 10);
+        put_decimal_digits(value, count, text_.chars.data() + text_.length);
         text_.length += std::size_t(count);
     }
     // Three digits, leading zeros kept: the exponent of the exponent form.
@@ -108,11 +107,7 @@ std::optional<NumberText> format_real_text(Real x, int d) {
 
 std::optional<NumberText> format_real_text_scaled(Real x, int d) { return scaled_text(x, d); }
 
-std::optional<std::string> format_real(Real x, int d) {
-    const std::optional<NumberText> text = format_real_text(x, d);
-    if (!text) return std::nullopt;
-    return std::string(text->view());
-}
+std::optional<std::string> format_real(Real x, int d) { return as_string(format_real_text(x, d)); }
 
 TextResult str_number(Real x, int d) {
     if (d < 1 || d > 16) return {{}, 5};

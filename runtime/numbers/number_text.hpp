@@ -30,6 +30,11 @@ struct NumberText {
     std::string_view view() const { return {chars.data(), length}; }
 };
 std::optional<NumberText> format_real_text(Real x, int d);
+// The text as a string, for the callers that keep it.
+inline std::optional<std::string> as_string(const std::optional<NumberText>& text) {
+    if (!text) return std::nullopt;
+    return std::string(text->view());
+}
 // The same with every number's digits taken through the scaling steps;
 // format_real_text gives the same faster for small integers, and this is
 // what it is checked against.

@@ -13,9 +13,7 @@ std::optional<NumberText> run_format_real_text(Runtime& runtime, Real x, int dig
 }
 
 std::optional<std::string> run_format_real(Runtime& runtime, Real x, int digits) {
-    const std::optional<NumberText> text = run_format_real_text(runtime, x, digits);
-    if (!text) return std::nullopt;
-    return std::string(text->view());
+    return as_string(run_format_real_text(runtime, x, digits));
 }
 
 }  // namespace runtime::numbers

@@ -73,8 +73,7 @@ std::optional<DigitString> integer_digits(Real x, ShortcutInteger integer, int d
     out.position = integer.digits;
     out.negative = x.negative();
     std::fill(out.digits.begin() + integer.digits, out.digits.begin() + d, '0');
-    std::uint64_t n = integer.magnitude;
-    for (int place = integer.digits - 1; place >= 0; --place, n /= 10) out.digits[std::size_t(place)] = char('0' + n % 10);
+    put_decimal_digits(integer.magnitude, integer.digits, out.digits.data());
     return result;
 }
 

@@ -46,8 +46,9 @@ void using_set_format(Runtime& runtime) {
     const StringDescriptor format = string_entry(runtime);
     std::uint16_t body = format.offset;
     if (format.is_reference()) {
-        body = allocate_string(runtime, format.length());
-        copy_characters(runtime, format.offset, body, format.length());
+        StringSpace space = string_space(runtime);
+        body = allocate_string(runtime, space, format.length());
+        space.copy_characters(format.offset, body, format.length());
     }
     pop_string_entry(runtime);
     runtime.set_word(wa::using_pos, 0);

@@ -34,10 +34,6 @@ StringText::StringText(Runtime& runtime, StringDescriptor descriptor) {
     }
 }
 
-void copy_characters(Runtime& runtime, std::uint16_t from, std::uint16_t to, std::uint16_t count) {
-    string_space(runtime).copy_characters(from, to, count);
-}
-
 std::uint16_t string_depth(Runtime& runtime) { return checked_top(StackArea(runtime)).depth; }
 
 void replace_top_string(Runtime& runtime, StringDescriptor descriptor) {

@@ -60,8 +60,6 @@ private:
     std::vector<std::uint8_t> wrapped_copy_;
     std::span<const std::uint8_t> bytes_;
 };
-// Copies `count` characters inside the string space from one body into another.
-void copy_characters(Runtime& runtime, std::uint16_t from, std::uint16_t to, std::uint16_t count);
 
 // The number of entries on the string stack (242 when `string_sp` is broken).
 std::uint16_t string_depth(Runtime& runtime);

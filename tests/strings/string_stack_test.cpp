@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "allocator_model.hpp"
+#include "runtime/strings/string_space.hpp"
 #include "runtime/strings/string_stack.hpp"
 #include "string_program.hpp"
 
@@ -241,7 +242,7 @@ TEST(StringStack, CopiedCharactersGoOneAfterAnother) {
             const char text[] = "yzabcdefgh";
             for (unsigned k = 0; k < 4; ++k) memory.write8(segment, std::uint16_t(0xFFFE + k), std::uint8_t(text[k]));
             for (unsigned k = 0; k < 8; ++k) memory.write8(segment, std::uint16_t(0x8000 + k), std::uint8_t(text[k + 2]));
-            runtime::copy_characters(library, c.from, c.to, c.count);
+            runtime::string_space(library).copy_characters(c.from, c.to, c.count);
             std::vector<std::uint8_t> target(c.count);
             for (unsigned k = 0; k < c.count; ++k) target[k] = memory.read8(segment, std::uint16_t(c.to + k));
             EXPECT_EQ(target, c.at_target) << std::hex << c.from << " to " << c.to;
